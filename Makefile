@@ -1,0 +1,32 @@
+# The two set-up commands of the README, and the work behind them.
+# Run as root on a fresh Debian 12 machine: missing packages are installed.
+
+BUILD_PACKAGES := cmake ninja-build g++ make
+TEST_PACKAGES  := libgtest-dev libgmock-dev
+
+.PHONY: run test build deps-build deps-test clean
+
+run: deps-build
+	cmake --preset dev
+	cmake --build --preset dev
+	rm -f examples/VX2.BIN
+	cd examples && ../build/dev/cli/varnolux-convert input/ VX2.BIN
+	@echo "Wrote examples/VX2.BIN: $$(stat -c %s examples/VX2.BIN) bytes, $$(( $$(stat -c %s examples/VX2.BIN) / 146 )) frames of 146 bytes."
+
+test: deps-build deps-test
+	cmake --preset ci
+	cmake --build --preset ci
+	ctest --preset ci
+
+build: deps-build
+	cmake --preset dev
+	cmake --build --preset dev
+
+deps-build:
+	@scripts/install-packages $(BUILD_PACKAGES)
+
+deps-test:
+	@scripts/install-packages $(TEST_PACKAGES)
+
+clean:
+	rm -rf build examples/VX2.BIN

@@ -1,0 +1,72 @@
+// varnolux-convert: one conversion run from a shell.
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "cli/process_setup.h"
+#include "cli/write_line.h"
+#include "conversion/convert_folder.h"
+#include "conversion/errors.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: varnolux-convert [--] SOURCE_FOLDER DESTINATION\n"
+    "\n"
+    "Converts every .blm and .bml movie in SOURCE_FOLDER, in name order, into\n"
+    "one frame file DESTINATION (\"-\" for standard output), and lists the name\n"
+    "of every file of the folder as it goes.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 the conversion failed, 2 wrong usage.\n";
+
+constexpr std::string_view kVersion = "varnolux-convert " VARNOLUX_VERSION "\n";
+
+int Usage(std::FILE* stream, int status) {
+  std::fwrite(kUsage.data(), 1, kUsage.size(), stream);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  varnolux::PrepareStandardStreams();
+
+  std::vector<std::string_view> operands;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help") {
+      return Usage(stdout, 0);
+    } else if (arg == "--version") {
+      std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "varnolux-convert: unknown option '%s'\n", argv[i]);
+      return Usage(stderr, 2);
+    }
+  }
+  if (operands.size() != 2) return Usage(stderr, 2);
+
+  const std::string_view destination = operands[1] == "-" ? std::string_view() : operands[1];
+  // The log must never mix with frames going to standard output.
+  std::FILE* const log = destination.empty() ? stderr : stdout;
+  try {
+    varnolux::ConvertFolder(
+        operands[0], destination, [log](std::string_view name) { varnolux::WriteLine(log, name); },
+        [](std::string_view) {});
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fputs("varnolux-convert: ", stderr);
+    varnolux::WriteLine(stderr, varnolux::ErrorMessage(error));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,77 @@
+#include "conversion/convert_bml.h"
+
+#include "conversion/frame.h"
+#include "conversion/input_file.h"
+#include "conversion/parse_integer.h"
+#include "conversion/read_movie_line.h"
+
+namespace varnolux {
+namespace {
+
+constexpr std::size_t kValueLength = 200;
+constexpr std::size_t kRowTextLength = 1000;
+constexpr std::uint8_t kDefaultDepth = 4;
+
+class BmlScanner {
+ public:
+  void Scan(std::string_view line) {
+    if (line.starts_with("<BLM")) {
+      const auto bits = AttributeValue(line, "BITS=");
+      depth_ = bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth;
+    } else if (line.starts_with("<FRAME")) {
+      row_ = 0;
+      // A frame without a duration still gets its two tick bytes, for 0 ms.
+      const auto duration = AttributeValue(line, "DURATION=");
+      WriteFrameTicks(duration ? ParseInteger(*duration) : 0);
+    } else if (line.starts_with("<ROW>")) {
+      if (row_ < kRows) StoreRow(Trim(line.substr(5, kRowTextLength)).substr(0, kColumns));
+    }
+  }
+
+ private:
+  void StoreRow(std::string_view text) {
+    for (int column = 0; column < kColumns; ++column) {
+      const auto at = static_cast<std::size_t>(column);
+      // A short row leaves its last columns dark.
+      frame_.At(column, row_) = at < text.size() ? BmlPixel(static_cast<unsigned char>(text[at]), depth_) : 0;
+    }
+    if (++row_ == kRows) WriteFramePixels(frame_);
+  }
+
+  std::uint8_t depth_ = kDefaultDepth;
+  int row_ = kRows;  // no frame is being filled before the first <FRAME line
+  FrameBuffer frame_;
+};
+
+}  // namespace
+
+std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name) {
+  const auto at = line.find(name);
+  if (at == std::string_view::npos) return std::nullopt;
+  // The character after '=' (the opening quote of a well-formed file) is passed over.
+  const auto start = at + name.size() + 1;
+  if (start >= line.size()) return std::string_view();
+  const std::string_view window = line.substr(start, kValueLength);
+  const auto quote = window.find('"');
+  if (quote == std::string_view::npos) return std::string_view();
+  return window.substr(0, quote);
+}
+
+std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
+  if (depth >= 3) {
+    // Below '0' the difference wraps as an unsigned 32-bit number.
+    const std::uint32_t value = static_cast<std::uint32_t>(character) - 48u;
+    return static_cast<std::uint8_t>(value >> ((depth - 3) % 32));
+  }
+  const unsigned value = static_cast<std::uint8_t>(character - 48);
+  return static_cast<std::uint8_t>(value << (3 - depth));
+}
+
+void ConvertBmlFile(const std::string& path) {
+  InputFile input(path);
+  BmlScanner scanner;
+  while (!input.AtEnd()) scanner.Scan(ReadMovieLine(input));
+  input.Close();
+}
+
+}  // namespace varnolux

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnolux {
+
+/// Appends the frames of one BML markup movie to the open frame file. A line
+/// scanner: only lines that begin with <BLM (the depth), <FRAME (a frame and
+/// its duration) or <ROW> (one row of 18 pixel characters) are read.
+void ConvertBmlFile(const std::string& path);
+
+/// The value text of an attribute (name with its '=') in a line: from the
+/// second character after '=' up to the first '"' within 200 characters,
+/// empty when there is none. No value when the line lacks the name.
+std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name);
+
+/// The pixel byte of a row character at a depth of bits per pixel, scaled to
+/// the display's 3 bits and never clamped.
+std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth);
+
+}  // namespace varnolux

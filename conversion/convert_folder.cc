@@ -1,0 +1,61 @@
+#include "conversion/convert_folder.h"
+
+#include <array>
+
+#include "conversion/convert_blm.h"
+#include "conversion/convert_bml.h"
+#include "conversion/output_file.h"
+#include "conversion/platform/file_system.h"
+
+namespace varnolux {
+namespace {
+
+struct Converter {
+  std::string_view key;
+  void (*convert)(const std::string& path);
+};
+
+constexpr std::array kConverters{Converter{".BLM", ConvertBlmFile}, Converter{".BML", ConvertBmlFile}};
+
+void ConvertByExtension(const std::string& path, std::string_view name) {
+  const std::string key = ExtensionKey(name);
+  for (const Converter& converter : kConverters) {
+    if (key == converter.key) return converter.convert(path);
+  }
+}
+
+}  // namespace
+
+std::string ExtensionKey(std::string_view name) {
+  const auto dot = name.find_last_of(".\\:");
+  if (dot == std::string_view::npos || name[dot] != '.') return {};
+  std::string key(name.substr(dot));
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  return key;
+}
+
+void ConvertFolder(std::string_view folderText, std::string_view destinationName,
+                   const TextSink& logSink, const TextSink& folderTextSink) {
+  OutputFile& output = TheOutputFile();
+  output.Open(destinationName);
+  try {
+    FileSystem& fileSystem = CurrentFileSystem();
+    std::string folder(folderText);
+    if (!folder.empty() && folder.back() == fileSystem.Separator()) {
+      folder.pop_back();
+      folderTextSink(folder);
+    }
+    for (const std::string& name : fileSystem.ListFolder(folder)) {
+      output.Flush();  // the log never runs ahead of the frame file
+      logSink(name);
+      ConvertByExtension(folder + fileSystem.Separator() + name, name);
+    }
+    output.Close();
+  } catch (...) {
+    output.Abandon();
+    throw;
+  }
+}
+
+}  // namespace varnolux

@@ -1,0 +1,27 @@
+#include "conversion/errors.h"
+
+#include <new>
+
+namespace varnolux {
+
+EInOutError::EInOutError(int number) : ConversionError(InOutErrorMessage(number)), number_(number) {}
+
+std::string InOutErrorMessage(int number) {
+  switch (number) {
+    case 2: return "Datei nicht gefunden";
+    case 3: return "Ungültiger Dateiname";
+    case 4: return "Zu viele geöffnete Dateien";
+    case 5: return "Dateizugriff verweigert";
+    case kReadPastEnd: return "Versuch hinter dem Dateiende zu lesen";
+    case kDiskFull: return "Zu wenig Speicherplatz";
+    default: return "E/A-Fehler " + std::to_string(number);
+  }
+}
+
+std::string ErrorMessage(const std::exception& error) {
+  if (const auto* ours = dynamic_cast<const ConversionError*>(&error)) return ours->Message();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Zu wenig Arbeitsspeicher";
+  return error.what();
+}
+
+}  // namespace varnolux

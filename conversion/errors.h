@@ -1,0 +1,46 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace varnolux {
+
+/// Base of the two failures a run raises. The message is kept as bytes: it
+/// may quote movie text, NUL bytes included.
+class ConversionError : public std::exception {
+ public:
+  explicit ConversionError(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+/// A failed file operation, with its error number.
+class EInOutError : public ConversionError {
+ public:
+  explicit EInOutError(int number);
+  int Number() const noexcept { return number_; }
+
+ private:
+  int number_;
+};
+
+/// A number that does not parse.
+class EConvertError : public ConversionError {
+ public:
+  using ConversionError::ConversionError;
+};
+
+/// Error numbers of our own, beside the operating system's.
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskFull = 101;
+
+/// The text shown for an I/O error number.
+std::string InOutErrorMessage(int number);
+
+/// The message of any error that leaves a run, as the user is to read it.
+std::string ErrorMessage(const std::exception& error);
+
+}  // namespace varnolux

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace varnolux {
+
+inline constexpr int kColumns = 18;
+inline constexpr int kRows = 8;
+
+/// The pixels of one frame, column by column: byte 8 * column + row. In
+/// storage order they are exactly the pixel bytes of a frame record.
+struct FrameBuffer {
+  std::array<std::uint8_t, kColumns * kRows> pixels{};
+
+  std::uint8_t& At(int column, int row) { return pixels[static_cast<std::size_t>(kRows * column + row)]; }
+};
+
+/// The low 16 bits of the duration, unsigned, in whole ticks of 20 ms.
+std::uint16_t DurationToTicks(std::int32_t milliseconds);
+
+/// Appends a frame record's tick count, low byte first, to the frame file.
+void WriteFrameTicks(std::int32_t milliseconds);
+
+/// Appends a frame record's 144 pixel bytes to the frame file.
+void WriteFramePixels(const FrameBuffer& frame);
+
+}  // namespace varnolux

@@ -1,0 +1,43 @@
+#include "conversion/input_file.h"
+
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+#include "conversion/output_file.h"
+
+namespace varnolux {
+
+InputFile::InputFile(const std::string& path)
+    : fileSystem_(&CurrentFileSystem()), buffer_(IoBatchSize()) {
+  if (const int error = fileSystem_->OpenForReading(path, &handle_)) throw EInOutError(error);
+  open_ = true;
+}
+
+InputFile::~InputFile() {
+  if (open_) fileSystem_->Close(handle_);
+}
+
+// The movie may be the frame file itself, so whatever the frame file holds
+// back is handed over before this file is read or measured.
+void InputFile::Refill() {
+  TheOutputFile().Flush();
+  std::size_t got = 0;
+  if (const int error = fileSystem_->Read(handle_, buffer_, &got)) throw EInOutError(error);
+  if (got == 0) throw EInOutError(kReadPastEnd);
+  next_ = 0;
+  end_ = got;
+  position_ += got;
+}
+
+bool InputFile::SizeReached() {
+  TheOutputFile().Flush();
+  std::uint64_t size = 0;
+  if (const int error = fileSystem_->Size(handle_, &size)) throw EInOutError(error);
+  return position_ >= size;
+}
+
+void InputFile::Close() {
+  open_ = false;
+  if (const int error = fileSystem_->Close(handle_)) throw EInOutError(error);
+}
+
+}  // namespace varnolux

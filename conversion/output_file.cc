@@ -1,0 +1,92 @@
+#include "conversion/output_file.h"
+
+#include <algorithm>
+
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+
+namespace varnolux {
+
+OutputFile::~OutputFile() { Release(); }
+
+void OutputFile::Open(std::string_view name) {
+  // Whatever an earlier run left behind is discarded, never used again.
+  Release();
+  pending_.clear();
+  fileSystem_ = &CurrentFileSystem();
+  name_ = name;
+  batchSize_ = IoBatchSize();
+  pending_.reserve(batchSize_);
+  if (name_.empty()) {
+    handle_ = fileSystem_->StandardOutput();
+    ownsHandle_ = false;
+  } else {
+    if (const int error = fileSystem_->CreateForWriting(name_, &handle_)) throw EInOutError(error);
+    ownsHandle_ = true;
+  }
+  open_ = true;
+}
+
+void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+  if (!open_) throw EInOutError(103);  // file not open: a caller outside a run
+  while (!bytes.empty()) {
+    const std::size_t room = batchSize_ - pending_.size();
+    const std::size_t n = std::min(room, bytes.size());
+    pending_.insert(pending_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    bytes = bytes.subspan(n);
+    if (pending_.size() == batchSize_) Flush();
+  }
+}
+
+void OutputFile::Flush() {
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    std::size_t took = 0;
+    const auto* rest = reinterpret_cast<const char*>(pending_.data()) + done;
+    int error = fileSystem_->Write(handle_, {rest, pending_.size() - done}, &took);
+    if (error == 0 && took == 0) error = kDiskFull;
+    if (error != 0) {
+      pending_.clear();  // the run ends here: what the system refused is lost
+      throw EInOutError(error);
+    }
+    done += took;
+  }
+  pending_.clear();
+}
+
+void OutputFile::Close() {
+  if (!open_) return;
+  Flush();
+  open_ = false;
+  if (ownsHandle_) {
+    if (const int error = fileSystem_->Close(handle_)) throw EInOutError(error);
+  }
+}
+
+void OutputFile::Abandon() {
+  struct ReleaseAtEnd {
+    OutputFile& file;
+    ~ReleaseAtEnd() { file.Release(); }
+  } releaseAtEnd{*this};
+  if (open_) Flush();
+}
+
+void OutputFile::Release() noexcept {
+  if (open_ && ownsHandle_) fileSystem_->Close(handle_);
+  open_ = false;
+  pending_.clear();
+}
+
+OutputFile& TheOutputFile() {
+  SystemFileSystem();  // built first, so that it outlives the frame file at exit
+  static OutputFile outputFile;
+  return outputFile;
+}
+
+void OpenOutputFile(std::string_view name) { TheOutputFile().Open(name); }
+
+void WriteOutputByte(std::uint8_t byte) { TheOutputFile().Write(std::span(&byte, 1)); }
+
+void CloseOutputFile() { TheOutputFile().Close(); }
+
+}  // namespace varnolux

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/platform/file_system.h"
+
+namespace varnolux {
+
+/// The frame file of a run. Bytes are gathered into batches of IoBatchSize()
+/// and handed to the operating system at every point where someone could
+/// tell the difference from one write per byte: when a batch is full, before
+/// a name is logged, before the input side reads or measures a file (which
+/// may be this one), when the file is closed and before an error leaves the
+/// run. A failing batch raises as its first refused byte would have.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  /// Creates or empties the named file; the empty name is standard output.
+  void Open(std::string_view name);
+  void Write(std::span<const std::uint8_t> bytes);
+  void Flush();
+  void Close();
+  /// Ends a failed run: hands over what was written before the failure and
+  /// releases the handle. Raises only when that hand-over fails, since in a
+  /// byte-by-byte run its failure would have come first.
+  void Abandon();
+  bool IsOpen() const { return open_; }
+
+ private:
+  void Release() noexcept;
+
+  FileSystem* fileSystem_ = nullptr;
+  FileHandle handle_ = 0;
+  bool open_ = false;
+  bool ownsHandle_ = false;
+  std::string name_;
+  std::vector<std::uint8_t> pending_;
+  std::size_t batchSize_ = 1;
+};
+
+/// The one process-wide frame file.
+OutputFile& TheOutputFile();
+
+void OpenOutputFile(std::string_view name);
+void WriteOutputByte(std::uint8_t byte);
+void CloseOutputFile();
+
+}  // namespace varnolux

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace varnolux {
+
+/// An open file of the platform layer: a descriptor or a HANDLE, opaque above it.
+using FileHandle = std::intptr_t;
+
+/// Every call the conversion makes to the operating system. Calls that can
+/// fail return 0 on success or the error number of the failure, already
+/// translated to the numbers users see (2 file not found, 3 path not found,
+/// 5 access denied, ...). Nothing above this layer sees errno or GetLastError.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// Opens an existing file for reading only.
+  virtual int OpenForReading(const std::string& path, FileHandle* file) = 0;
+  /// Creates the file, or empties it when it exists, for writing.
+  virtual int CreateForWriting(const std::string& path, FileHandle* file) = 0;
+  /// The process's standard output, which is never closed by a run.
+  virtual FileHandle StandardOutput() = 0;
+  /// Reads up to bytes.size() bytes; *got is 0 at the end of the file.
+  virtual int Read(FileHandle file, std::span<char> bytes, std::size_t* got) = 0;
+  /// Writes up to bytes.size() bytes; *took may be fewer, 0 included.
+  virtual int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) = 0;
+  /// The current size of the file in bytes.
+  virtual int Size(FileHandle file, std::uint64_t* size) = 0;
+  /// Closes the file; the handle is released even when this fails.
+  virtual int Close(FileHandle file) = 0;
+  /// The names in the folder that are files to convert, in the order to
+  /// convert them. A listing never fails: what cannot be listed is left out.
+  virtual std::vector<std::string> ListFolder(const std::string& folder) = 0;
+  /// The byte that ends a folder text and joins a folder to a name.
+  virtual char Separator() const = 0;
+};
+
+/// Forwards every call to another file system, so that a test overrides
+/// only the call it wants to fail.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+
+  int OpenForReading(const std::string& path, FileHandle* file) override {
+    return target_.OpenForReading(path, file);
+  }
+  int CreateForWriting(const std::string& path, FileHandle* file) override {
+    return target_.CreateForWriting(path, file);
+  }
+  FileHandle StandardOutput() override { return target_.StandardOutput(); }
+  int Read(FileHandle file, std::span<char> bytes, std::size_t* got) override {
+    return target_.Read(file, bytes, got);
+  }
+  int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override {
+    return target_.Write(file, bytes, took);
+  }
+  int Size(FileHandle file, std::uint64_t* size) override { return target_.Size(file, size); }
+  int Close(FileHandle file) override { return target_.Close(file); }
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    return target_.ListFolder(folder);
+  }
+  char Separator() const override { return target_.Separator(); }
+
+ protected:
+  FileSystem& target() { return target_; }
+
+ private:
+  FileSystem& target_;
+};
+
+/// The operating system's own file system (one implementation per platform).
+FileSystem& SystemFileSystem();
+
+/// The file system that conversions use: the system's, unless a test put
+/// another in place.
+FileSystem& CurrentFileSystem();
+
+/// Puts a file system in place for the lifetime of this object.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& replacement);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+}  // namespace varnolux

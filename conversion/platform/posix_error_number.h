@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace varnolux {
+
+/// The error number users see for a POSIX errno. ENOENT means "file not
+/// found" (2) only when the folder that should hold the file exists;
+/// otherwise a folder on the path is missing (3).
+int PosixErrorNumber(int posixError, bool folderExists);
+
+/// Whether the part of the path before its last '/' is an existing folder
+/// (the current directory when there is no '/').
+bool FolderOfPathExists(const std::string& path);
+
+}  // namespace varnolux

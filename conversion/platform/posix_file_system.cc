@@ -1,0 +1,121 @@
+// The file system of Linux and other POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "conversion/platform/file_system.h"
+#include "conversion/platform/posix_error_number.h"
+
+namespace varnolux {
+namespace {
+
+int ErrorFor(int posixError, const std::string& path) {
+  return PosixErrorNumber(posixError, posixError == ENOENT && FolderOfPathExists(path));
+}
+
+int ErrorFor(int posixError) { return PosixErrorNumber(posixError, true); }
+
+int Open(const std::string& path, int flags, FileHandle* file) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrorFor(errno, path);
+  *file = fd;
+  return 0;
+}
+
+// Names compare with a-z as A-Z, bytes unsigned, ties broken by the raw bytes,
+// so that a folder gives the same order on every machine.
+bool ListsBefore(const std::string& a, const std::string& b) {
+  auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const int x = upper(a[i]), y = upper(b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // std::string compares bytes as unsigned
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  int OpenForReading(const std::string& path, FileHandle* file) override {
+    // Non-blocking, so that a FIFO put in place of a movie cannot hang the run.
+    if (const int error = Open(path, O_RDONLY | O_NONBLOCK, file)) return error;
+    struct stat info {};
+    if (::fstat(static_cast<int>(*file), &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::close(static_cast<int>(*file));
+      return ErrorFor(EISDIR);
+    }
+    return 0;
+  }
+
+  int CreateForWriting(const std::string& path, FileHandle* file) override {
+    return Open(path, O_WRONLY | O_CREAT | O_TRUNC, file);
+  }
+
+  FileHandle StandardOutput() override { return STDOUT_FILENO; }
+
+  int Read(FileHandle file, std::span<char> bytes, std::size_t* got) override {
+    ssize_t n;
+    do n = ::read(static_cast<int>(file), bytes.data(), bytes.size());
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return ErrorFor(errno);
+    *got = static_cast<std::size_t>(n);
+    return 0;
+  }
+
+  int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override {
+    ssize_t n;
+    do n = ::write(static_cast<int>(file), bytes.data(), bytes.size());
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return ErrorFor(errno);
+    *took = static_cast<std::size_t>(n);
+    return 0;
+  }
+
+  int Size(FileHandle file, std::uint64_t* size) override {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0) return ErrorFor(errno);
+    *size = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+  }
+
+  int Close(FileHandle file) override {
+    // On Linux the descriptor is gone even when close reports EINTR: never retry.
+    if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return ErrorFor(errno);
+    return 0;
+  }
+
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir((folder + '/').c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.front() == '.') continue;  // hidden, and the folder and its parent
+      struct stat info {};
+      // An entry whose type cannot be found out (a dangling link) is kept.
+      if (::fstatat(::dirfd(dir), name.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode)) continue;
+      names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), ListsBefore);
+    return names;
+  }
+
+  char Separator() const override { return '/'; }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem system;
+  return system;
+}
+
+}  // namespace varnolux

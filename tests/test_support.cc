@@ -1,0 +1,79 @@
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "conversion/convert_folder.h"
+#include "conversion/errors.h"
+#include "conversion/output_file.h"
+
+namespace varnolux::testing {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "varnolux-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::operator/(std::string_view name) const { return path_.string() + "/" + std::string(name); }
+
+void WriteFile(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes FrameRecord(std::uint16_t ticks, const std::vector<std::uint8_t>& pixels) {
+  EXPECT_EQ(pixels.size(), 144u);
+  Bytes record{static_cast<std::uint8_t>(ticks % 256), static_cast<std::uint8_t>(ticks / 256)};
+  record.insert(record.end(), pixels.begin(), pixels.end());
+  return record;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+RunResult Run(std::string_view folderText, std::string_view destination) {
+  RunResult result;
+  try {
+    ConvertFolder(
+        folderText, destination, [&](std::string_view name) { result.log.emplace_back(name); },
+        [&](std::string_view text) { result.folderTexts.emplace_back(text); });
+  } catch (const EInOutError& error) {
+    result.error = error.Message();
+    result.errorNumber = error.Number();
+  } catch (const ConversionError& error) {
+    result.error = error.Message();
+  }
+  return result;
+}
+
+void ConvertOne(void (*convert)(const std::string&), const std::string& movie, const std::string& destination) {
+  OpenOutputFile(destination);
+  try {
+    convert(movie);
+  } catch (...) {
+    TheOutputFile().Abandon();
+    throw;
+  }
+  CloseOutputFile();
+}
+
+}  // namespace varnolux::testing

@@ -3,8 +3,9 @@
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 TEST_PACKAGES  := libgtest-dev libgmock-dev
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest
 
-.PHONY: run test build deps-build deps-test clean
+.PHONY: run test test-windows build deps-build deps-test deps-windows clean
 
 run: deps-build
 	cmake --preset dev
@@ -18,6 +19,12 @@ test: deps-build deps-test
 	cmake --build --preset ci
 	ctest --preset ci
 
+# The Windows executables, cross-built, and their tests run under wine.
+test-windows: deps-build deps-windows
+	cmake --preset windows
+	cmake --build --preset windows
+	scripts/with-wine-prefix ctest --preset windows
+
 build: deps-build
 	cmake --preset dev
 	cmake --build --preset dev
@@ -27,6 +34,9 @@ deps-build:
 
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
+
+deps-windows:
+	@scripts/install-packages $(WINDOWS_PACKAGES)
 
 clean:
 	rm -rf build examples/VX2.BIN

@@ -1,10 +1,12 @@
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <stdexcept>
 
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
@@ -12,10 +14,20 @@
 
 namespace varnolux::testing {
 
+// A name no other folder has: create_directory refuses one that exists, so
+// two processes never share a folder.
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "varnolux-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::mt19937_64 names{std::random_device{}()};
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "varnolux-test-%016llx", static_cast<unsigned long long>(names()));
+    if (std::filesystem::create_directory(base / name)) {
+      path_ = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
 
 TempFolder::~TempFolder() {
@@ -24,7 +36,9 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempFolder::operator/(std::string_view name) const { return path_.string() + "/" + std::string(name); }
+std::string TempFolder::operator/(std::string_view name) const {
+  return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator) + std::string(name);
+}
 
 void WriteFile(const std::string& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,0 +1,42 @@
+# What the tests of one platform add to the others, and what they leave out.
+
+# Test files (and helpers) that use POSIX calls: fork, chmod, mkfifo, symbolic
+# links, descriptors. The Windows build leaves them out of every test target.
+set(posix_only_test_sources
+  posix_file_system_test.cc
+  run_process_posix.cc)
+
+if(WIN32)
+  target_sources(varnolux_test_support PRIVATE run_process_win32.cc)
+  target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc)
+  set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
+               COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
+  add_dependencies(conversion_tests varnolux-convert)
+else()
+  target_sources(varnolux_test_support PRIVATE run_process_posix.cc)
+endif()
+
+# Runs when this folder is done, so that test targets and sources added after
+# this file was included are filtered too.
+function(varnolux_leave_out_posix_only_tests)
+  get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    set(kept)
+    foreach(source IN LISTS sources)
+      get_filename_component(name ${source} NAME)
+      if(NOT name IN_LIST posix_only_test_sources)
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    if(NOT kept STREQUAL sources)
+      set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+    endif()
+  endforeach()
+endfunction()
+if(WIN32)
+  cmake_language(DEFER CALL varnolux_leave_out_posix_only_tests)
+endif()

@@ -1,0 +1,77 @@
+// varnolux-convert.exe on Windows: arguments arrive unchanged through the
+// command line, and frames, names and messages leave as bytes (no LF turned
+// into CR LF).
+#include <gtest/gtest.h>
+
+#include "tests/run_process.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using testing::Bytes;
+using testing::TempFolder;
+
+const std::string kProgram = VARNOLUX_CONVERT_EXE;
+
+// Frames of 200 ms and 260 ms: 10 and 13 ticks, the bytes of LF and CR.
+std::string Movie() {
+  std::string movie;
+  for (const char* duration : {"@200\n", "@260\n"}) {
+    movie += duration;
+    movie += "1" + std::string(17, '0') + "\n";
+    for (int row = 1; row < 8; ++row) movie += std::string(18, '0') + "\n";
+  }
+  return movie;
+}
+
+std::string ExpectedFrames() {
+  std::vector<std::uint8_t> pixels(144, 0);
+  pixels[0] = 7;
+  const Bytes frames = testing::Concat({testing::FrameRecord(10, pixels), testing::FrameRecord(13, pixels)});
+  return std::string(frames.begin(), frames.end());
+}
+
+TEST(Win32Cli, FramesToStandardOutputAreBytesUnchanged) {
+  TempFolder folder;
+  testing::WriteFile(folder / "a.blm", Movie());
+  const auto result = testing::RunProcess(kProgram, {folder.path().string(), "-"}, "");
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, ExpectedFrames());
+  EXPECT_EQ(result.standardError, "a.blm\n");
+}
+
+TEST(Win32Cli, ArgumentsWithBlanksAndTrailingBackslashesArriveUnchanged) {
+  TempFolder folder;
+  const std::string movies = folder / "my movies";
+  std::filesystem::create_directory(movies);
+  testing::WriteFile(movies + "\\a.blm", Movie());
+  const std::string destination = folder / "frames out.bin";
+  // The trailing backslash must not escape the closing quote of the command line.
+  const auto result = testing::RunProcess(kProgram, {movies + "\\", destination}, "");
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "a.blm\n");
+  const Bytes written = testing::ReadFile(destination);
+  EXPECT_EQ(std::string(written.begin(), written.end()), ExpectedFrames());
+}
+
+TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
+  TempFolder folder;
+  const auto result = testing::RunProcess(kProgram, {folder.path().string(), folder / "nowhere\\out.bin"}, "");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "varnolux-convert: Ungültiger Dateiname\n");
+}
+
+TEST(Win32Cli, WildcardsInArgumentsAreNotExpanded) {
+  TempFolder folder;
+  testing::WriteFile(folder / "a.blm", Movie());
+  testing::WriteFile(folder / "b.blm", Movie());
+  // Expanded, "*.blm" would be two operands and a usage error (status 2).
+  const auto result = testing::RunProcess(kProgram, {"*.blm", "-"}, folder.path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "");
+}
+
+}  // namespace
+}  // namespace varnolux

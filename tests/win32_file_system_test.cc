@@ -1,0 +1,387 @@
+// The Windows rules of a run: the backslash of the folder text, the attribute
+// filter of the listing, the system's own error numbers and the sharing of
+// open files.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "conversion/convert_blm.h"
+#include "conversion/errors.h"
+#include "conversion/platform/file_system.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using testing::Bytes;
+using testing::TempFolder;
+
+// One frame of 100 ms, only the top left pixel lit.
+const std::string kMovie = "@100\r\n1" + std::string(17, '0') + "\r\n" + [] {
+  std::string rows;
+  for (int row = 1; row < 8; ++row) rows += std::string(18, '0') + "\r\n";
+  return rows;
+}();
+
+Bytes MovieFrame() {
+  std::vector<std::uint8_t> pixels(144, 0);
+  pixels[0] = 7;
+  return testing::FrameRecord(5, pixels);
+}
+
+Bytes Frames(std::size_t count) {
+  Bytes all;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Bytes frame = MovieFrame();
+    all.insert(all.end(), frame.begin(), frame.end());
+  }
+  return all;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MakeFolder(const std::string& path) { ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)) << path; }
+
+// Sets a file attribute and tells whether the file system kept it.
+bool AddAttribute(const std::string& path, DWORD attribute) {
+  const DWORD before = ::GetFileAttributesA(path.c_str());
+  if (before == INVALID_FILE_ATTRIBUTES) return false;
+  ::SetFileAttributesA(path.c_str(), (before & ~FILE_ATTRIBUTE_NORMAL) | attribute);
+  const DWORD after = ::GetFileAttributesA(path.c_str());
+  return after != INVALID_FILE_ATTRIBUTES && (after & attribute) == attribute;
+}
+
+void ClearAttributes(const std::string& path) { ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+
+// The current directory of the process, changed for one test.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& path) {
+    char previous[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, previous);
+    previous_ = previous;
+    changed_ = ::SetCurrentDirectoryA(path.c_str());
+  }
+  ~CurrentDirectory() { ::SetCurrentDirectoryA(previous_.c_str()); }
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+  bool changed() const { return changed_; }
+
+ private:
+  std::string previous_;
+  bool changed_ = false;
+};
+
+// A handle held by "another program" for the length of a test.
+class OtherOpener {
+ public:
+  OtherOpener(const std::string& path, DWORD access, DWORD sharing)
+      : handle_(::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr)) {}
+  ~OtherOpener() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  OtherOpener(const OtherOpener&) = delete;
+  OtherOpener& operator=(const OtherOpener&) = delete;
+  bool opened() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Records the folder each listing is of and the path of each movie opened.
+class RecordingFileSystem : public FileSystemWrapper {
+ public:
+  RecordingFileSystem() : FileSystemWrapper(SystemFileSystem()) {}
+  int OpenForReading(const std::string& path, FileHandle* file) override {
+    opened.push_back(path);
+    return FileSystemWrapper::OpenForReading(path, file);
+  }
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    listed.push_back(folder);
+    return FileSystemWrapper::ListFolder(folder);
+  }
+  std::vector<std::string> opened, listed;
+};
+
+// A drive letter of its own for a folder, as "subst" makes one, so that a
+// test can list a drive root it controls.
+class SubstitutedDrive {
+ public:
+  explicit SubstitutedDrive(const std::string& target) {
+    const DWORD used = ::GetLogicalDrives();
+    for (char letter = 'P'; letter <= 'Y'; ++letter) {
+      if (used & (1u << (letter - 'A'))) continue;
+      const std::string drive{letter, ':'};
+      if (::DefineDosDeviceA(0, drive.c_str(), target.c_str()) &&
+          ::GetFileAttributesA((drive + "\\").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        drive_ = drive;
+      }
+      break;
+    }
+  }
+  ~SubstitutedDrive() {
+    if (!drive_.empty()) ::DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive_.c_str(), nullptr);
+  }
+  SubstitutedDrive(const SubstitutedDrive&) = delete;
+  SubstitutedDrive& operator=(const SubstitutedDrive&) = delete;
+  /// "Q:", or empty when no drive could be set up.
+  const std::string& drive() const { return drive_; }
+
+ private:
+  std::string drive_;
+};
+
+TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
+  TempFolder root;
+  MakeFolder(root / "input");
+  testing::WriteFile(root / "input\\a.blm", kMovie);
+  const CurrentDirectory inRoot(root.path().string());
+  ASSERT_TRUE(inRoot.changed());
+
+  const struct {
+    std::string folderText;
+    std::vector<std::string> shownFolderTexts;
+    std::string listedFolder;
+  } cases[] = {
+      {".\\input\\", {".\\input"}, ".\\input"},
+      {".\\input", {}, ".\\input"},
+      {".\\input\\\\", {".\\input\\"}, ".\\input\\"},  // only one is dropped
+      {"./input/", {}, "./input/"},                   // '/' is no separator to drop here
+      {(root / "input") + "\\", {root / "input"}, root / "input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folderText);
+    RecordingFileSystem recording;
+    const ScopedFileSystem scoped(recording);
+    const auto result = testing::Run(c.folderText, "VX2.BIN");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.folderTexts, c.shownFolderTexts);
+    EXPECT_EQ(recording.listed, std::vector<std::string>{c.listedFolder});
+    EXPECT_EQ(recording.opened, std::vector<std::string>{c.listedFolder + "\\a.blm"});
+    EXPECT_EQ(result.log, std::vector<std::string>{"a.blm"});
+    EXPECT_EQ(testing::ReadFile(root / "VX2.BIN"), MovieFrame());
+  }
+}
+
+TEST(Win32FolderText, DriveRootAndSingleBackslashListTheRoot) {
+  TempFolder root;
+  testing::WriteFile(root / "top.blm", kMovie);
+  MakeFolder(root / "deeper");
+  const TempFolder out;
+  const SubstitutedDrive substituted(root.path().string());
+  if (substituted.drive().empty()) GTEST_SKIP() << "no drive letter could be set up for a folder (DefineDosDevice)";
+  const std::string drive = substituted.drive();
+  const CurrentDirectory inDeeper(drive + "\\deeper");
+  ASSERT_TRUE(inDeeper.changed());
+
+  const struct {
+    std::string folderText;
+    std::vector<std::string> shownFolderTexts;
+    std::string moviePath;
+  } cases[] = {
+      {drive + "\\", {drive}, drive + "\\top.blm"},  // C:\ becomes C:
+      {"\\", {""}, "\\top.blm"},                      // the root of the current drive
+      {"", {}, "\\top.blm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folderText);
+    RecordingFileSystem recording;
+    const ScopedFileSystem scoped(recording);
+    const auto result = testing::Run(c.folderText, out / "frames.bin");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.folderTexts, c.shownFolderTexts);
+    EXPECT_EQ(result.log, std::vector<std::string>{"top.blm"});  // the folder "deeper" is skipped
+    EXPECT_EQ(recording.opened, std::vector<std::string>{c.moviePath});
+    EXPECT_EQ(testing::ReadFile(out / "frames.bin"), MovieFrame());
+  }
+}
+
+TEST(Win32Listing, SkipsHiddenSystemAndFoldersKeepsReadOnlyAndArchive) {
+  TempFolder folder;
+  for (const char* name : {"plain.blm", "notes.txt", "hidden.blm", "system.blm", "readonly.blm", "archived.txt"})
+    testing::WriteFile(folder / name, kMovie);
+  MakeFolder(folder / "sub.blm");
+  if (!AddAttribute(folder / "hidden.blm", FILE_ATTRIBUTE_HIDDEN) ||
+      !AddAttribute(folder / "system.blm", FILE_ATTRIBUTE_SYSTEM)) {
+    GTEST_SKIP() << "this file system does not keep the hidden and system attributes";
+  }
+  ASSERT_TRUE(AddAttribute(folder / "readonly.blm", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(AddAttribute(folder / "archived.txt", FILE_ATTRIBUTE_ARCHIVE));
+
+  const TempFolder out;
+  const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+  ClearAttributes(folder / "readonly.blm");
+  EXPECT_EQ(result.error, "");
+  // The order is the system's own; which names pass is the point here.
+  EXPECT_EQ(Sorted(result.log), (std::vector<std::string>{"archived.txt", "notes.txt", "plain.blm", "readonly.blm"}));
+  EXPECT_EQ(testing::ReadFile(out / "frames.bin"), Frames(2));
+}
+
+TEST(Win32Listing, MissingFolderOrFilesAndBadMasksListNothing) {
+  TempFolder folder;
+  MakeFolder(folder / "only folders");
+  MakeFolder(folder / "only folders\\inner.blm");
+  for (const std::string& text : {folder / "missing", folder / "only folders", std::string("<|>")}) {
+    SCOPED_TRACE(text);
+    const auto result = testing::Run(text, folder / "frames.bin");
+    EXPECT_EQ(result.error, "");
+    EXPECT_TRUE(result.log.empty());
+    EXPECT_EQ(testing::ReadFile(folder / "frames.bin"), Bytes{});
+  }
+}
+
+// The numbers are the system's own codes, with the texts users know.
+TEST(Win32ErrorNumbers, FailedOpensOfMoviesAndDestinations) {
+  TempFolder folder;
+  testing::WriteFile(folder / "movie.blm", kMovie);
+  MakeFolder(folder / "sub");
+  const struct {
+    std::string what;
+    std::string movie;  // converted alone when not empty
+    std::string destination;
+    int number;
+    std::string message;
+  } cases[] = {
+      {"missing movie", folder / "gone.blm", folder / "out.bin", 2, "Datei nicht gefunden"},
+      {"movie in a missing folder", folder / "nowhere\\a.blm", folder / "out.bin", 3, "Ungültiger Dateiname"},
+      {"destination in a missing folder", "", folder / "nowhere\\out.bin", 3, "Ungültiger Dateiname"},
+      {"movie that is a folder", folder / "sub", folder / "out.bin", 5, "Dateizugriff verweigert"},
+      {"destination that is a folder", "", folder / "sub", 5, "Dateizugriff verweigert"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.movie.empty()) {
+      const auto result = testing::Run(folder.path().string(), c.destination);
+      EXPECT_EQ(result.errorNumber, c.number);
+      EXPECT_EQ(result.error, c.message);
+      EXPECT_TRUE(result.log.empty());
+    } else {
+      try {
+        testing::ConvertOne(ConvertBlmFile, c.movie, c.destination);
+        ADD_FAILURE() << "no error";
+      } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Number(), c.number);
+        EXPECT_EQ(error.Message(), c.message);
+      }
+    }
+  }
+}
+
+TEST(Win32ErrorNumbers, FileHeldWithoutSharingGives32) {
+  TempFolder folder;
+  testing::WriteFile(folder / "a.blm", kMovie);
+  testing::WriteFile(folder / "b.blm", kMovie);
+  const TempFolder out;
+  {
+    const OtherOpener holder(out / "frames.bin", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(holder.opened());
+    const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+    EXPECT_EQ(result.errorNumber, 32);
+    EXPECT_EQ(result.error, "E/A-Fehler 32");
+    EXPECT_TRUE(result.log.empty());
+  }
+  {
+    // The first movie converts; the second, held, ends the run with its name logged.
+    const OtherOpener holder(folder / "b.blm", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(holder.opened());
+    const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+    EXPECT_EQ(result.errorNumber, 32);
+    EXPECT_EQ(result.error, "E/A-Fehler 32");
+    ASSERT_FALSE(result.log.empty());
+    EXPECT_EQ(result.log.back(), "b.blm");
+    EXPECT_EQ(testing::ReadFile(out / "frames.bin"), Frames(result.log.size() - 1));
+  }
+}
+
+TEST(Win32ErrorNumbers, HiddenOrSystemDestinationIsRefused) {
+  TempFolder folder;
+  for (const DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}}) {
+    SCOPED_TRACE(attribute);
+    const std::string destination = folder / ("out" + std::to_string(attribute) + ".bin");
+    testing::WriteFile(destination, "kept");
+    if (!AddAttribute(destination, attribute)) GTEST_SKIP() << "this file system does not keep the attribute";
+    const auto result = testing::Run(folder.path().string(), destination);
+    ClearAttributes(destination);
+    EXPECT_EQ(result.errorNumber, 5);
+    EXPECT_EQ(testing::ReadFile(destination), (Bytes{'k', 'e', 'p', 't'}));
+  }
+}
+
+TEST(Win32ErrorNumbers, ReadOnlyDestinationIsRefused) {
+  TempFolder folder;
+  const std::string destination = folder / "out.bin";
+  testing::WriteFile(destination, "kept");
+  ASSERT_TRUE(AddAttribute(destination, FILE_ATTRIBUTE_READONLY));
+  const OtherOpener writer(destination, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (writer.opened()) {
+    ClearAttributes(destination);
+    GTEST_SKIP() << "read-only files can be opened for writing here (wine as root does not enforce the attribute)";
+  }
+  const auto result = testing::Run(folder.path().string(), destination);
+  ClearAttributes(destination);
+  EXPECT_EQ(result.errorNumber, 5);
+  EXPECT_EQ(result.error, "Dateizugriff verweigert");
+}
+
+// Movies are opened for reading only, sharing reading and writing: another
+// program reading or writing them does not stop a run.
+TEST(Win32Sharing, MovieHeldByAnotherProgramConverts) {
+  const struct {
+    const char* what;
+    DWORD access, sharing;
+  } cases[] = {
+      {"a reader that lets others only read", GENERIC_READ, FILE_SHARE_READ},
+      {"a writer that shares reading and writing", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    testing::WriteFile(folder / "a.blm", kMovie);
+    const TempFolder out;
+    const OtherOpener holder(folder / "a.blm", c.access, c.sharing);
+    ASSERT_TRUE(holder.opened());
+    const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(testing::ReadFile(out / "frames.bin"), MovieFrame());
+  }
+}
+
+// The destination stays open for writing while the run reads it as a movie.
+TEST(Win32Sharing, DestinationInsideTheFolderIsReadAsAMovie) {
+  TempFolder folder;
+  testing::WriteFile(folder / "a.blm", kMovie);
+  const auto result = testing::Run(folder.path().string(), folder / "z.blm");
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(Sorted(result.log), (std::vector<std::string>{"a.blm", "z.blm"}));
+  // Read as a movie, the frame bytes are one line of control bytes: ignored.
+  EXPECT_EQ(testing::ReadFile(folder / "z.blm"), MovieFrame());
+}
+
+TEST(Win32Sharing, ReadOnlyMovieConverts) {
+  TempFolder folder;
+  testing::WriteFile(folder / "a.blm", kMovie);
+  ASSERT_TRUE(AddAttribute(folder / "a.blm", FILE_ATTRIBUTE_READONLY));
+  {
+    const OtherOpener writer(folder / "a.blm", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (writer.opened()) {
+      ClearAttributes(folder / "a.blm");
+      GTEST_SKIP() << "read-only files can be opened for writing here (wine as root does not enforce the "
+                      "attribute), so a read-only movie cannot be told from another";
+    }
+  }
+  const TempFolder out;
+  const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+  ClearAttributes(folder / "a.blm");
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(testing::ReadFile(out / "frames.bin"), MovieFrame());
+}
+
+}  // namespace
+}  // namespace varnolux

@@ -79,7 +79,8 @@ RunResult Run(std::string_view folderText, std::string_view destination) {
   return result;
 }
 
-void ConvertOne(void (*convert)(const std::string&), const std::string& movie, const std::string& destination) {
+void ConvertOne(void (*convert)(const std::string&), const std::string& movie,
+                const std::string& destination) {
   OpenOutputFile(destination);
   try {
     convert(movie);

@@ -57,7 +57,8 @@ TEST(Win32Cli, ArgumentsWithBlanksAndTrailingBackslashesArriveUnchanged) {
 
 TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
   TempFolder folder;
-  const auto result = testing::RunProcess(kProgram, {folder.path().string(), folder / "nowhere\\out.bin"}, "");
+  const auto result =
+      testing::RunProcess(kProgram, {folder.path().string(), folder / "nowhere\\out.bin"}, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError, "varnolux-convert: Ungültiger Dateiname\n");

@@ -1,14 +1,14 @@
 // The Windows rules of a run: the backslash of the folder text, the attribute
 // filter of the listing, the system's own error numbers and the sharing of
 // open files.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "conversion/convert_blm.h"
+#include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "conversion/platform/file_system.h"
 #include "tests/test_support.h"
@@ -58,6 +58,20 @@ bool AddAttribute(const std::string& path, DWORD attribute) {
 }
 
 void ClearAttributes(const std::string& path) { ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+
+// Windows refuses to create a file anew with normal attributes over a hidden
+// or system one; wine does not.
+bool TruncatesHiddenOrSystemFiles(const std::string& probe, DWORD attribute) {
+  testing::WriteFile(probe, "probe");
+  AddAttribute(probe, attribute);
+  const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool truncated = file != INVALID_HANDLE_VALUE;
+  if (truncated) ::CloseHandle(file);
+  ClearAttributes(probe);
+  ::DeleteFileA(probe.c_str());
+  return truncated;
+}
 
 // The current directory of the process, changed for one test.
 class CurrentDirectory {
@@ -110,32 +124,26 @@ class RecordingFileSystem : public FileSystemWrapper {
   std::vector<std::string> opened, listed;
 };
 
-// A drive letter of its own for a folder, as "subst" makes one, so that a
-// test can list a drive root it controls.
-class SubstitutedDrive {
+// A movie at the root of a drive, removed at the end of the test.
+class MovieAtDriveRoot {
  public:
-  explicit SubstitutedDrive(const std::string& target) {
-    const DWORD used = ::GetLogicalDrives();
-    for (char letter = 'P'; letter <= 'Y'; ++letter) {
-      if (used & (1u << (letter - 'A'))) continue;
-      const std::string drive{letter, ':'};
-      if (::DefineDosDeviceA(0, drive.c_str(), target.c_str()) &&
-          ::GetFileAttributesA((drive + "\\").c_str()) != INVALID_FILE_ATTRIBUTES) {
-        drive_ = drive;
-      }
-      break;
-    }
+  MovieAtDriveRoot(const std::string& drive, const std::string& name) : path_(drive + "\\" + name) {
+    const HANDLE file =
+        ::CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    created_ = ::WriteFile(file, kMovie.data(), static_cast<DWORD>(kMovie.size()), &written, nullptr) &&
+               written == kMovie.size();
+    ::CloseHandle(file);
   }
-  ~SubstitutedDrive() {
-    if (!drive_.empty()) ::DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive_.c_str(), nullptr);
-  }
-  SubstitutedDrive(const SubstitutedDrive&) = delete;
-  SubstitutedDrive& operator=(const SubstitutedDrive&) = delete;
-  /// "Q:", or empty when no drive could be set up.
-  const std::string& drive() const { return drive_; }
+  ~MovieAtDriveRoot() { ::DeleteFileA(path_.c_str()); }
+  MovieAtDriveRoot(const MovieAtDriveRoot&) = delete;
+  MovieAtDriveRoot& operator=(const MovieAtDriveRoot&) = delete;
+  bool created() const { return created_; }
 
  private:
-  std::string drive_;
+  std::string path_;
+  bool created_ = false;
 };
 
 TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
@@ -153,7 +161,7 @@ TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
       {".\\input\\", {".\\input"}, ".\\input"},
       {".\\input", {}, ".\\input"},
       {".\\input\\\\", {".\\input\\"}, ".\\input\\"},  // only one is dropped
-      {"./input/", {}, "./input/"},                   // '/' is no separator to drop here
+      {"./input/", {}, "./input/"},                    // '/' is no separator to drop here
       {(root / "input") + "\\", {root / "input"}, root / "input"},
   };
   for (const auto& c : cases) {
@@ -170,42 +178,50 @@ TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
   }
 }
 
+// The drive of the temporary folders is the current drive here, so a text
+// "\" lists the same root as "C:\".
 TEST(Win32FolderText, DriveRootAndSingleBackslashListTheRoot) {
-  TempFolder root;
-  testing::WriteFile(root / "top.blm", kMovie);
-  MakeFolder(root / "deeper");
-  const TempFolder out;
-  const SubstitutedDrive substituted(root.path().string());
-  if (substituted.drive().empty()) GTEST_SKIP() << "no drive letter could be set up for a folder (DefineDosDevice)";
-  const std::string drive = substituted.drive();
-  const CurrentDirectory inDeeper(drive + "\\deeper");
-  ASSERT_TRUE(inDeeper.changed());
+  const TempFolder folder;
+  const std::string drive = folder.path().string().substr(0, 2);
+  ASSERT_EQ(drive[1], ':') << folder.path().string();
+  const std::string name = folder.path().filename().string() + ".blm";
+  const MovieAtDriveRoot movie(drive, name);
+  if (!movie.created()) GTEST_SKIP() << "the root of drive " << drive << " is not writable here";
+  const CurrentDirectory inFolder(folder.path().string());
+  ASSERT_TRUE(inFolder.changed());
 
   const struct {
     std::string folderText;
     std::vector<std::string> shownFolderTexts;
-    std::string moviePath;
+    std::string folder;  // as the listing gets it and the movie paths begin
   } cases[] = {
-      {drive + "\\", {drive}, drive + "\\top.blm"},  // C:\ becomes C:
-      {"\\", {""}, "\\top.blm"},                      // the root of the current drive
-      {"", {}, "\\top.blm"},
+      {drive + "\\", {drive}, drive},  // C:\ becomes C:
+      {"\\", {""}, ""},                // the root of the current drive
+      {"", {}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folderText);
     RecordingFileSystem recording;
     const ScopedFileSystem scoped(recording);
-    const auto result = testing::Run(c.folderText, out / "frames.bin");
+    const auto result = testing::Run(c.folderText, folder / "frames.bin");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.folderTexts, c.shownFolderTexts);
-    EXPECT_EQ(result.log, std::vector<std::string>{"top.blm"});  // the folder "deeper" is skipped
-    EXPECT_EQ(recording.opened, std::vector<std::string>{c.moviePath});
-    EXPECT_EQ(testing::ReadFile(out / "frames.bin"), MovieFrame());
+    EXPECT_EQ(recording.listed, std::vector<std::string>{c.folder});
+    EXPECT_NE(std::find(result.log.begin(), result.log.end(), name), result.log.end());
+    // Every movie of the root, ours among them, is opened as the folder, a backslash, the name.
+    std::vector<std::string> expectedPaths;
+    for (const std::string& logged : result.log) {
+      const std::string key = ExtensionKey(logged);
+      if (key == ".BLM" || key == ".BML") expectedPaths.push_back(c.folder + "\\" + logged);
+    }
+    EXPECT_EQ(recording.opened, expectedPaths);
   }
 }
 
 TEST(Win32Listing, SkipsHiddenSystemAndFoldersKeepsReadOnlyAndArchive) {
   TempFolder folder;
-  for (const char* name : {"plain.blm", "notes.txt", "hidden.blm", "system.blm", "readonly.blm", "archived.txt"})
+  for (const char* name :
+       {"plain.blm", "notes.txt", "hidden.blm", "system.blm", "readonly.blm", "archived.txt"})
     testing::WriteFile(folder / name, kMovie);
   MakeFolder(folder / "sub.blm");
   if (!AddAttribute(folder / "hidden.blm", FILE_ATTRIBUTE_HIDDEN) ||
@@ -220,7 +236,8 @@ TEST(Win32Listing, SkipsHiddenSystemAndFoldersKeepsReadOnlyAndArchive) {
   ClearAttributes(folder / "readonly.blm");
   EXPECT_EQ(result.error, "");
   // The order is the system's own; which names pass is the point here.
-  EXPECT_EQ(Sorted(result.log), (std::vector<std::string>{"archived.txt", "notes.txt", "plain.blm", "readonly.blm"}));
+  EXPECT_EQ(Sorted(result.log),
+            (std::vector<std::string>{"archived.txt", "notes.txt", "plain.blm", "readonly.blm"}));
   EXPECT_EQ(testing::ReadFile(out / "frames.bin"), Frames(2));
 }
 
@@ -307,6 +324,11 @@ TEST(Win32ErrorNumbers, HiddenOrSystemDestinationIsRefused) {
     const std::string destination = folder / ("out" + std::to_string(attribute) + ".bin");
     testing::WriteFile(destination, "kept");
     if (!AddAttribute(destination, attribute)) GTEST_SKIP() << "this file system does not keep the attribute";
+    if (TruncatesHiddenOrSystemFiles(folder / "probe.bin", attribute)) {
+      ClearAttributes(destination);
+      GTEST_SKIP() << "this system empties a hidden or system file created anew with normal attributes "
+                      "(wine does; Windows refuses with 5)";
+    }
     const auto result = testing::Run(folder.path().string(), destination);
     ClearAttributes(destination);
     EXPECT_EQ(result.errorNumber, 5);
@@ -322,7 +344,8 @@ TEST(Win32ErrorNumbers, ReadOnlyDestinationIsRefused) {
   const OtherOpener writer(destination, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (writer.opened()) {
     ClearAttributes(destination);
-    GTEST_SKIP() << "read-only files can be opened for writing here (wine as root does not enforce the attribute)";
+    GTEST_SKIP() << "read-only files can be opened for writing here (wine running as root ignores the "
+                    "attribute): needs a non-root user";
   }
   const auto result = testing::Run(folder.path().string(), destination);
   ClearAttributes(destination);
@@ -338,7 +361,8 @@ TEST(Win32Sharing, MovieHeldByAnotherProgramConverts) {
     DWORD access, sharing;
   } cases[] = {
       {"a reader that lets others only read", GENERIC_READ, FILE_SHARE_READ},
-      {"a writer that shares reading and writing", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"a writer that shares reading and writing", GENERIC_READ | GENERIC_WRITE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -372,8 +396,8 @@ TEST(Win32Sharing, ReadOnlyMovieConverts) {
     const OtherOpener writer(folder / "a.blm", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (writer.opened()) {
       ClearAttributes(folder / "a.blm");
-      GTEST_SKIP() << "read-only files can be opened for writing here (wine as root does not enforce the "
-                      "attribute), so a read-only movie cannot be told from another";
+      GTEST_SKIP() << "read-only files can be opened for writing here (wine running as root ignores the "
+                      "attribute), so a read-only movie is no test: needs a non-root user";
     }
   }
   const TempFolder out;

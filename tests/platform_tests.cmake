@@ -40,3 +40,12 @@ endfunction()
 if(WIN32)
   cmake_language(DEFER CALL varnolux_leave_out_posix_only_tests)
 endif()
+
+# Wine running as root ignores the read-only attribute: those tests run once
+# more as another user.
+if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
+  add_test(NAME conversion.read_only_as_user
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-as-user $<TARGET_FILE:conversion_tests>
+                   --gtest_filter=Win32*ReadOnly*)
+  set_tests_properties(conversion.read_only_as_user PROPERTIES SKIP_RETURN_CODE 77)
+endif()

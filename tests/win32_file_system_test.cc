@@ -353,6 +353,57 @@ TEST(Win32ErrorNumbers, ReadOnlyDestinationIsRefused) {
   EXPECT_EQ(result.error, "Dateizugriff verweigert");
 }
 
+// The standard output handle of this process, replaced for one test.
+class StandardOutputReplaced {
+ public:
+  explicit StandardOutputReplaced(HANDLE replacement) : previous_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
+    ::SetStdHandle(STD_OUTPUT_HANDLE, replacement);
+  }
+  ~StandardOutputReplaced() { ::SetStdHandle(STD_OUTPUT_HANDLE, previous_); }
+  StandardOutputReplaced(const StandardOutputReplaced&) = delete;
+  StandardOutputReplaced& operator=(const StandardOutputReplaced&) = delete;
+
+ private:
+  HANDLE previous_;
+};
+
+TEST(Win32StandardOutput, EmptyDestinationWritesToTheStandardOutputHandle) {
+  TempFolder folder;
+  testing::WriteFile(folder / "a.blm", kMovie);
+  const TempFolder out;
+  const std::string frames = out / "stdout.bin";
+  const HANDLE file = ::CreateFileA(frames.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  testing::RunResult result;
+  bool leftOpen = false;
+  {
+    const StandardOutputReplaced replaced(file);
+    result = testing::Run(folder.path().string(), "");
+    DWORD written = 0;
+    leftOpen = ::WriteFile(file, "!", 1, &written, nullptr) && written == 1;
+  }
+  ::CloseHandle(file);
+  EXPECT_EQ(result.error, "");
+  EXPECT_TRUE(leftOpen) << "the run closed the standard output handle";
+  EXPECT_EQ(testing::ReadFile(frames), testing::Concat({MovieFrame(), Bytes{'!'}}));
+}
+
+// A process without standard output: the first byte written fails with
+// ERROR_INVALID_HANDLE; a run that writes nothing ends normally.
+TEST(Win32StandardOutput, MissingStandardOutputFailsAtTheFirstByteWith6) {
+  TempFolder folder;
+  testing::WriteFile(folder / "notes.txt", "not a movie");
+  const StandardOutputReplaced replaced(nullptr);
+  const auto nothingWritten = testing::Run(folder.path().string(), "");
+  EXPECT_EQ(nothingWritten.error, "");
+  testing::WriteFile(folder / "a.blm", kMovie);
+  const auto failed = testing::Run(folder.path().string(), "");
+  EXPECT_EQ(failed.errorNumber, 6);
+  EXPECT_EQ(failed.error, "E/A-Fehler 6");
+  EXPECT_EQ(failed.log, (std::vector<std::string>{"a.blm"}));
+}
+
 // Movies are opened for reading only, sharing reading and writing: another
 // program reading or writing them does not stop a run.
 TEST(Win32Sharing, MovieHeldByAnotherProgramConverts) {

@@ -104,6 +104,7 @@ class OtherOpener {
   OtherOpener(const OtherOpener&) = delete;
   OtherOpener& operator=(const OtherOpener&) = delete;
   bool opened() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
 
  private:
   HANDLE handle_;
@@ -372,18 +373,16 @@ TEST(Win32StandardOutput, EmptyDestinationWritesToTheStandardOutputHandle) {
   testing::WriteFile(folder / "a.blm", kMovie);
   const TempFolder out;
   const std::string frames = out / "stdout.bin";
-  const HANDLE file = ::CreateFileA(frames.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
   testing::RunResult result;
   bool leftOpen = false;
   {
-    const StandardOutputReplaced replaced(file);
+    const OtherOpener file(frames, GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_TRUE(file.opened());
+    const StandardOutputReplaced replaced(file.get());
     result = testing::Run(folder.path().string(), "");
     DWORD written = 0;
-    leftOpen = ::WriteFile(file, "!", 1, &written, nullptr) && written == 1;
+    leftOpen = ::WriteFile(file.get(), "!", 1, &written, nullptr) && written == 1;
   }
-  ::CloseHandle(file);
   EXPECT_EQ(result.error, "");
   EXPECT_TRUE(leftOpen) << "the run closed the standard output handle";
   EXPECT_EQ(testing::ReadFile(frames), testing::Concat({MovieFrame(), Bytes{'!'}}));

@@ -41,6 +41,15 @@ class StingyFileSystem : public FileSystemWrapper {
 
 class OutputFileTest : public ::testing::Test {
  protected:
+  // A failed check may leave the frame file open on the stingy file system,
+  // which must let go of it while it still exists.
+  ~OutputFileTest() override {
+    try {
+      TheOutputFile().Abandon();
+    } catch (const EInOutError&) {
+    }
+  }
+
   testing::TempFolder folder;
   const std::string destination = folder / "out.bin";
   StingyFileSystem stingy;

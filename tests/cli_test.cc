@@ -20,7 +20,8 @@ const std::string kFrameRows = [] {
   return rows;
 }();
 
-testing::ProcessResult Convert(const std::vector<std::string>& arguments, const std::string& workingFolder = "") {
+testing::ProcessResult Convert(const std::vector<std::string>& arguments,
+                               const std::string& workingFolder = "") {
   return RunProcess(VARNOLUX_CONVERT, arguments, workingFolder);
 }
 
@@ -59,7 +60,9 @@ TEST_F(CliTest, AFailureEndsWithItsMessageAndStatusOne) {
     std::vector<std::string> arguments;
     std::string standardOutput, lastError;
   } cases[] = {
-      {{"input", "VX2.BIN"}, "a.blm\nb.txt\nc.blm\n", "varnolux-convert: 'X' ist kein gültiger Integerwert\n"},
+      {{"input", "VX2.BIN"},
+       "a.blm\nb.txt\nc.blm\n",
+       "varnolux-convert: 'X' ist kein gültiger Integerwert\n"},
       {{"input", "missing/VX2.BIN"}, "", "varnolux-convert: Ungültiger Dateiname\n"},
       {{"input", "input"}, "", "varnolux-convert: Dateizugriff verweigert\n"},
   };

@@ -12,8 +12,6 @@ if(WIN32)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
-else()
-  target_sources(varnolux_test_support PRIVATE run_process_posix.cc)
 endif()
 
 # Runs when this folder is done, so that test targets and sources added after

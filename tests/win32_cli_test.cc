@@ -2,6 +2,7 @@
 // command line, and frames, names and messages leave as bytes (no LF turned
 // into CR LF).
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "tests/run_process.h"
 #include "tests/test_support.h"
@@ -53,6 +54,28 @@ TEST(Win32Cli, ArgumentsWithBlanksAndTrailingBackslashesArriveUnchanged) {
   EXPECT_EQ(result.standardOutput, "a.blm\n");
   const Bytes written = testing::ReadFile(destination);
   EXPECT_EQ(std::string(written.begin(), written.end()), ExpectedFrames());
+}
+
+// Names in the system's 8-bit code page, made and read with the A functions.
+TEST(Win32Cli, CodePageNamesPassThroughAsBytes) {
+  TempFolder folder;
+  const std::string movies = folder / "in\xFF";
+  const std::string movie = movies + "\\caf\xE9.blm";
+  ASSERT_TRUE(::CreateDirectoryA(movies.c_str(), nullptr));
+  const HANDLE file =
+      ::CreateFileA(movie.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string content = Movie();
+  DWORD written = 0;
+  const bool wrote = ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  ::CloseHandle(file);
+  ASSERT_TRUE(wrote && written == content.size());
+
+  const auto result = testing::RunProcess(kProgram, {movies + "\\", folder / "out\xE9.bin"}, "");
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "caf\xE9.blm\n");
+  const Bytes frames = testing::ReadFile(folder / "out\xE9.bin");
+  EXPECT_EQ(std::string(frames.begin(), frames.end()), ExpectedFrames());
 }
 
 TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {

@@ -3,6 +3,7 @@
 # Test files (and helpers) that use POSIX calls: fork, chmod, mkfifo, symbolic
 # links, descriptors. The Windows build leaves them out of every test target.
 set(posix_only_test_sources
+  hostile_cli_test.cc
   posix_file_system_test.cc
   run_process_posix.cc)
 

@@ -1,14 +1,21 @@
 # The two set-up commands of the README, and the work behind them.
 # Run as root on a fresh Debian 12 machine: missing packages are installed.
 
-BUILD_PACKAGES := cmake ninja-build g++ make
+BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 
-.PHONY: run test build deps-build deps-test clean
+.PHONY: run convert test build deps-build deps-test clean
 
-run: deps-build
-	cmake --preset dev
-	cmake --build --preset dev
+# Starts the window in examples/, where Convert! works at once with its defaults.
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty); start the window on a virtual one with: cd examples && xvfb-run -s '-screen 0 800x600x24' ../build/dev/ui/varnolux-converter"; \
+	else \
+	  cd examples && ../build/dev/ui/varnolux-converter; \
+	fi
+
+# Converts examples/input/ into examples/VX2.BIN with the command-line companion.
+convert: build
 	rm -f examples/VX2.BIN
 	cd examples && ../build/dev/cli/varnolux-convert input/ VX2.BIN
 	@echo "Wrote examples/VX2.BIN: $$(stat -c %s examples/VX2.BIN) bytes, $$(( $$(stat -c %s examples/VX2.BIN) / 146 )) frames of 146 bytes."

@@ -1,0 +1,49 @@
+#include "tests/movie_support.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+
+namespace varnolux::testing {
+
+ScopedIoBatchSize::ScopedIoBatchSize(std::size_t bytes) : previous_(IoBatchSize()) { SetIoBatchSize(bytes); }
+
+ScopedIoBatchSize::~ScopedIoBatchSize() { SetIoBatchSize(previous_); }
+
+MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie) {
+  TempFolder folder;
+  const std::string moviePath = folder / "movie";
+  const std::string framePath = folder / "frames.bin";
+  WriteFile(moviePath, movie);
+  MovieOutcome outcome;
+  try {
+    ConvertOne(convert, moviePath, framePath);
+  } catch (const EInOutError& error) {
+    outcome.error = error.Message();
+    outcome.errorNumber = error.Number();
+  } catch (const ConversionError& error) {
+    outcome.error = error.Message();
+  }
+  outcome.bytes = ReadFile(framePath);
+  return outcome;
+}
+
+Bytes FrameOfRows(std::uint16_t ticks, const PixelRows& rows) {
+  std::vector<std::uint8_t> pixels;
+  for (std::size_t column = 0; column < 18; ++column)
+    for (std::size_t row = 0; row < 8; ++row) pixels.push_back(rows[row][column]);
+  return FrameRecord(ticks, pixels);
+}
+
+PixelRows DigitRows(const std::array<std::string_view, 8>& rows) {
+  PixelRows values{};
+  for (std::size_t row = 0; row < 8; ++row) {
+    EXPECT_EQ(rows[row].size(), 18u) << "row " << row;
+    for (std::size_t column = 0; column < 18 && column < rows[row].size(); ++column)
+      values[row][column] = static_cast<std::uint8_t>(rows[row][column] - '0');
+  }
+  return values;
+}
+
+}  // namespace varnolux::testing

@@ -207,13 +207,14 @@ TEST(ConvertBlmFile, RowsAreTheEightLinesAfterTheDurationWhateverTheyHold) {
   const std::string rows =
       "000000000000000000111\n"  // past the 18th character nothing counts
       "   100000000000000000\n"  // leading blanks go, the row moves left
+      // blanks inside, letters, signs, high bytes: 7
       "0 0A0@0#0z0.0-0\x80"
-      "0\x7F\n"  // blanks inside, letters, signs, high bytes: 7
-      "1010\n"   // short: the missing columns are 0
-      "\n"       // empty: all 0
-      "    \n"   // only blanks: empty after trimming
-      "@100\n"   // an @ line here is a row, not a frame
-      "#1\n";    // and so is a # line
+      "0\x7F\n"
+      "1010\n"  // short: the missing columns are 0
+      "\n"      // empty: all 0
+      "    \n"  // only blanks: empty after trimming
+      "@100\n"  // an @ line here is a row, not a frame
+      "#1\n";   // and so is a # line
   const Bytes expected = FrameOfRows(5, DigitRows({
                                             "000000000000000000",
                                             "700000000000000000",
@@ -276,7 +277,7 @@ TEST(ConvertBlmFile, LineEndsDoNotChangeTheFrames) {
     ExpectCases({
         {"every line ended", movie, expected},
         {"no line end after the last line", movie.substr(0, movie.size() - end.size()), expected},
-        {"CR before the line end and blanks after it", movie.substr(0, movie.size() - end.size()) + "\r \r",
+        {"a CR, a blank and a CR after the last line", movie.substr(0, movie.size() - end.size()) + "\r \r",
          expected},
     });
   }

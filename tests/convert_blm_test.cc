@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "conversion/io_batch.h"
 #include "conversion/output_file.h"
 #include "tests/movie_support.h"
+#include "tests/ordinary_user.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -340,25 +340,6 @@ TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
   }
 }
 
-// Root may write any file, so as root the movie is read with the file
-// system rights of an ordinary user, for whom 0444 means read-only.
-class AsOrdinaryUser {
- public:
-  AsOrdinaryUser() {
-    if (::geteuid() != 0) return;
-    ::setfsuid(kNobody);
-    active_ = ::setfsuid(kNobody) == static_cast<int>(kNobody);
-  }
-  ~AsOrdinaryUser() {
-    if (active_) ::setfsuid(0);
-  }
-  bool Active() const { return active_ || ::geteuid() != 0; }
-
- private:
-  static constexpr uid_t kNobody = 65534;
-  bool active_ = false;
-};
-
 TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   testing::TempFolder folder;
   std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
@@ -368,7 +349,7 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   ASSERT_EQ(::chmod(movie.c_str(), 0444), 0);
   OpenOutputFile(frames);
   {
-    const AsOrdinaryUser user;
+    const testing::AsOrdinaryUser user;
     ASSERT_TRUE(user.Active()) << "cannot take the rights of an ordinary user";
     const int writable = ::open(movie.c_str(), O_RDWR | O_CLOEXEC);
     EXPECT_EQ(writable, -1) << "the movie is not read-only";

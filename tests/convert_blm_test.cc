@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,30 @@ TEST(ConvertBlmFile, LineEndsDoNotChangeTheFrames) {
          expected},
     });
   }
+}
+
+// Enough frames that the input and the frame file cross many block edges,
+// each frame with its own duration and pattern so that none can stand in
+// for another.
+TEST(ConvertBlmFile, ManyFramesFollowOneAnotherInFileOrder) {
+  std::string movie;
+  Bytes expected;
+  for (int frame = 0; frame < 600; ++frame) {
+    movie += "@" + std::to_string(20 * frame) + "\n";
+    std::array<std::string, 8> rows;
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 18; ++column)
+        rows[row] += (column + 2 * row + frame) % 7 == 0 ? '7' : '0';
+      std::string line = rows[row];
+      std::replace(line.begin(), line.end(), '7', static_cast<char>('a' + frame % 26));
+      movie += line + "\n";
+    }
+    const auto ticks = static_cast<std::uint16_t>(frame);
+    expected = Concat({expected, FrameOfRows(ticks, DigitRows({rows[0], rows[1], rows[2], rows[3], rows[4],
+                                                               rows[5], rows[6], rows[7]}))});
+  }
+  ASSERT_GT(expected.size(), 64u * 1024u);
+  ExpectOutcome(Convert(movie), expected);
 }
 
 TEST(ConvertBlmFile, CrAloneMakesOneLine) {

@@ -343,6 +343,7 @@ TEST(ConvertBlmFile, MoviesWithoutFramesAppendNothing) {
 TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
   testing::TempFolder folder;
   std::filesystem::create_directory(folder.path() / "sub");
+  std::filesystem::create_symlink(folder.path() / "gone.blm", folder.path() / "dangling.blm");
   const struct {
     std::string movie;
     int number;
@@ -351,6 +352,7 @@ TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
       {folder / "missing.blm", 2, "Datei nicht gefunden"},
       {folder / "missing/a.blm", 3, "Ungültiger Dateiname"},
       {folder / "sub", 5, "Dateizugriff verweigert"},
+      {folder / "dangling.blm", 2, "Datei nicht gefunden"},  // a link to nothing is a missing file
   };
   const std::string frames = folder / "frames.bin";
   for (const auto& c : cases) {

@@ -239,6 +239,8 @@ TEST(ConvertBmlFile, DurationsGiveTheirTicksAtOnce) {
 TEST(ConvertBmlFile, FollowsTheStateTable) {
   const std::string frame100 = "<frame duration=\"100\">\n";
   const std::string frame200 = "<frame duration=\"200\">\n";
+  std::string tabbedRows;
+  for (int i = 0; i < 8; ++i) tabbedRows += "\t\t<RoW>555555555555555555</rOw>\t\r\n";
   ExpectCases({
       {"fewer than eight rows before the next frame",
        frame100 + Rows(3, EighteenOf('7')) + frame200 + Rows(8, EighteenOf('3')),
@@ -263,13 +265,7 @@ TEST(ConvertBmlFile, FollowsTheStateTable) {
       {"attributes of the other tag",
        "<blm bits=\"3\" duration=\"100\">\n<frame duration=\"100\" bits=\"8\">\n" + Rows(8, EighteenOf('7')),
        FrameOfRows(5, Fill(7))},
-      {"mixed case and tabs",
-       "\t<BlM BiTs=\"3\">\n \t <FrAmE DuRaTiOn=\"100\">\n" +
-           [] {
-             std::string rows;
-             for (int i = 0; i < 8; ++i) rows += "\t\t<RoW>555555555555555555</rOw>\t\r\n";
-             return rows;
-           }(),
+      {"mixed case and tabs", "\t<BlM BiTs=\"3\">\n \t <FrAmE DuRaTiOn=\"100\">\n" + tabbedRows,
        FrameOfRows(5, Fill(5))},
       {"row tags with attributes or longer names",
        frame100 + Rows(4, EighteenOf('2')) +
@@ -306,20 +302,18 @@ TEST(ConvertBmlFile, FollowsTheStateTable) {
 }
 
 TEST(ConvertBmlFile, ShortRowTextsLeaveTheirLastColumnsDark) {
-  const std::string rows =
-      "    <row>12\n"
-      "    <row>\n"
-      "    <row>   \n"
-      "    <row>  \t 3 4\t\n"  // trimmed at both ends
-      "    <row></row>\n"      // the closing tag is row text
-      "    <row>" +
-      std::string(998, ' ') +
-      "ABCD\n"  // the first 1000 characters count
-      "    <row>" +
-      std::string(996, ' ') +
-      "ABCD\n"
-      "    <row>" +
-      std::string(17, '2') + "\n";
+  const std::string rowTexts[] = {
+      "12",
+      "",
+      "   ",
+      "  \t 3 4\t",                    // trimmed at both ends
+      "</row>",                        // the closing tag is row text
+      std::string(998, ' ') + "ABCD",  // only the first 1000 characters after the tag count
+      std::string(996, ' ') + "ABCD",
+      std::string(17, '2'),
+  };
+  std::string rows;
+  for (const std::string& text : rowTexts) rows += "    <row>" + text + "\n";
   PixelRows expected{};
   expected[0] = {0, 1};
   expected[3] = {1, 248, 2};  // '3', a blank (below '0', so it wraps), '4'

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,25 @@ TEST(ReadMovieLine, FailsAtTheEndBeforeAnyEndTest) {
   // The failure changes nothing: the file is still at its end and fails again.
   EXPECT_TRUE(file.AtEnd());
   EXPECT_THROW(ReadMovieLine(file), EInOutError);
+}
+
+// The end test measures the file when it is made, so bytes appended after a
+// line was read (as the frame file grows when it is its own input) are read.
+TEST(ReadMovieLine, ReadsWhatWasAppendedAfterTheEndTest) {
+  testing::TempFolder folder;
+  const std::string path = folder / "growing";
+  testing::WriteFile(path, "a\nb");
+  std::ofstream appender(path, std::ios::binary | std::ios::app);
+  InputFile file(path);
+  EXPECT_EQ(ReadMovieLine(file), "A");
+  EXPECT_EQ(ReadMovieLine(file), "B");
+  EXPECT_TRUE(file.AtEnd());
+  appender << "c\nd" << std::flush;
+  EXPECT_FALSE(file.AtEnd());
+  EXPECT_EQ(ReadMovieLine(file), "C");  // a line already ended stays ended
+  EXPECT_EQ(ReadMovieLine(file), "D");
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
 }
 
 TEST(Trim, RemovesCodesUpTo32AtBothEndsOnly) {

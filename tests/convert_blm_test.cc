@@ -1,12 +1,11 @@
 #include "conversion/convert_blm.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -374,14 +373,16 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   const std::string movie = folder / "read-only.blm";
   const std::string frames = folder / "frames.bin";
   testing::WriteFile(movie, "@100\n" + kRows);
-  ASSERT_EQ(::chmod(movie.c_str(), 0444), 0);
+  std::filesystem::permissions(movie, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
   OpenOutputFile(frames);
   {
     const testing::AsOrdinaryUser user;
     ASSERT_TRUE(user.Active()) << "cannot take the rights of an ordinary user";
-    const int writable = ::open(movie.c_str(), O_RDWR | O_CLOEXEC);
-    EXPECT_EQ(writable, -1) << "the movie is not read-only";
-    if (writable >= 0) ::close(writable);
+    std::FILE* writable = std::fopen(movie.c_str(), "r+b");
+    EXPECT_EQ(writable, nullptr) << "the movie is not read-only";
+    if (writable) std::fclose(writable);
     try {
       ConvertBlmFile(movie);
     } catch (const ConversionError& error) {

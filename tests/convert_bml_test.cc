@@ -273,8 +273,8 @@ TEST(ConvertBmlFile, FollowsTheStateTable) {
            "<row\t>666666666666666666\n" + Rows(4, EighteenOf('2')),
        FrameOfRows(5, Fill(1))},
       {"tags that do not begin the line",
-       "<x><blm bits=\"3\">\n" + frame100 + "<x><frame duration=\"200\">\n" + Rows(4, EighteenOf('2')) +
-           "x<row>666666666666666666\n" + Rows(4, EighteenOf('2')),
+       "<?xml version=\"1.0\"?><blm bits=\"3\">\n" + frame100 + "<x><frame duration=\"200\">\n" +
+           Rows(4, EighteenOf('2')) + "x<row>666666666666666666\n" + Rows(4, EighteenOf('2')),
        FrameOfRows(5, Fill(1))},
       {"<FRAMEX and <BLMX count", "<blmx bits=\"3\">\n<framex duration=\"100\">\n" + Rows(8, EighteenOf('7')),
        FrameOfRows(5, Fill(7))},

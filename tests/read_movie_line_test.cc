@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,7 @@ std::ostream& operator<<(std::ostream& out, const LineRead& read) {
 
 // Reads the file as a converter does (end test, then a line) until it is at
 // its end, then checks that one more read fails as reading past the end.
-std::vector<LineRead> ReadAllLines(std::string_view content) {
-  testing::TempFolder folder;
-  const std::string path = folder / "movie";
-  testing::WriteFile(path, content);
+std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
   InputFile file(path);
   std::vector<LineRead> lines;
   while (!file.AtEnd()) {
@@ -57,6 +56,13 @@ std::vector<LineRead> ReadAllLines(std::string_view content) {
   }
   file.Close();
   return lines;
+}
+
+std::vector<LineRead> ReadAllLines(std::string_view content) {
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  testing::WriteFile(path, content);
+  return ReadAllLinesOf(path);
 }
 
 // The lines of a file where only the last is followed by the end.
@@ -122,14 +128,41 @@ const std::vector<LineCase>& LineCases() {
 }
 
 TEST(ReadMovieLine, SplitsTrimsAndUpperCasesEveryLine) {
-  // Batch sizes 1 to 9 put every block edge at every place of these short files.
-  for (const std::size_t batch :
-       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{6},
-        std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}, kDefaultIoBatchSize}) {
-    const ScopedIoBatchSize batchSize(batch);
-    for (const LineCase& c : LineCases()) {
-      EXPECT_EQ(ReadAllLines(c.content), c.lines)
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  for (const LineCase& c : LineCases()) {
+    testing::WriteFile(path, c.content);
+    // Batch sizes 1 to 9 put every block edge at every place of these short files.
+    for (const std::size_t batch :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{6},
+          std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}, kDefaultIoBatchSize}) {
+      const ScopedIoBatchSize batchSize(batch);
+      EXPECT_EQ(ReadAllLinesOf(path), c.lines)
           << "batch " << batch << ", content " << LineRead{c.content, false};
+    }
+  }
+}
+
+// Any file gives the same lines whatever the block size: random files of the
+// bytes that matter, compared with one system call per byte.
+TEST(ReadMovieLine, GivesTheSameLinesAtEveryBlockSize) {
+  const char alphabet[] = {'a', 'Z', ' ', '\t', '\r', '\n', '\0', '\x7F', '\x80', '\xFF'};
+  std::mt19937 random(20261216);
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  for (int file = 0; file < 100; ++file) {
+    std::string content(random() % 40, ' ');
+    for (char& c : content) c = alphabet[random() % std::size(alphabet)];
+    testing::WriteFile(path, content);
+    std::vector<LineRead> oneByOne;
+    {
+      const ScopedIoBatchSize batchSize(1);
+      oneByOne = ReadAllLinesOf(path);
+    }
+    for (const std::size_t batch : {std::size_t{2}, std::size_t{3}, std::size_t{7}, kDefaultIoBatchSize}) {
+      const ScopedIoBatchSize batchSize(batch);
+      EXPECT_EQ(ReadAllLinesOf(path), oneByOne)
+          << "batch " << batch << ", content " << LineRead{content, false};
     }
   }
 }

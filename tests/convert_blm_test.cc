@@ -308,6 +308,19 @@ TEST(ConvertBlmFile, ManyFramesFollowOneAnotherInFileOrder) {
   ExpectOutcome(Convert(movie), expected);
 }
 
+// Random movies of lines that matter, failing ones among them, give the
+// same frame file and failure at every block size.
+TEST(ConvertBlmFile, GivesTheSameResultAtEveryBlockSize) {
+  const std::string lines[] = {"@100", "@20",  "  @ $64 ", "111111111111111111", "000000000000000000", "1010",
+                               "",     "note", "#",        "\xEF\xBB\xBF@1"};
+  const std::string failingLines[] = {"@", "@x"};
+  std::mt19937 random(146);
+  for (int movie = 0; movie < 40; ++movie) {
+    SCOPED_TRACE("movie " + std::to_string(movie));
+    testing::ExpectSameAtEveryBatchSize(ConvertBlmFile, testing::RandomMovie(random, lines, failingLines));
+  }
+}
+
 TEST(ConvertBlmFile, CrAloneMakesOneLine) {
   std::string rows;
   std::string digits;

@@ -330,6 +330,27 @@ TEST(ConvertBmlFile, ShortRowTextsLeaveTheirLastColumnsDark) {
   });
 }
 
+// Random movies of lines that matter, failing ones among them, give the
+// same frame file and failure at every block size.
+TEST(ConvertBmlFile, GivesTheSameResultAtEveryBlockSize) {
+  const std::string lines[] = {"<frame duration=\"100\">",
+                               "<frame>",
+                               "<blm bits=\"3\">",
+                               "<blm>",
+                               "  <row>0123456789abcdef/</row>",
+                               "<row>7",
+                               "<row>",
+                               "</frame>",
+                               "",
+                               "<row a>1"};
+  const std::string failingLines[] = {"<frame duration=\"x\">", "<blm bits=\"\">"};
+  std::mt19937 random(250);
+  for (int movie = 0; movie < 40; ++movie) {
+    SCOPED_TRACE("movie " + std::to_string(movie));
+    testing::ExpectSameAtEveryBatchSize(ConvertBmlFile, testing::RandomMovie(random, lines, failingLines));
+  }
+}
+
 TEST(ConvertBmlFile, AMissingMovieFailsWithItsNumber) {
   testing::TempFolder folder;
   const std::string frames = folder / "frames.bin";

@@ -29,6 +29,35 @@ MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view 
   return outcome;
 }
 
+void ExpectSameAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie) {
+  MovieOutcome oneByOne;
+  {
+    const ScopedIoBatchSize batchSize(1);
+    oneByOne = ConvertMovie(convert, movie);
+  }
+  for (const std::size_t batch : {std::size_t{2}, std::size_t{7}, std::size_t{146}, kDefaultIoBatchSize}) {
+    const ScopedIoBatchSize batchSize(batch);
+    const MovieOutcome outcome = ConvertMovie(convert, movie);
+    EXPECT_EQ(outcome.bytes, oneByOne.bytes) << "batch " << batch;
+    EXPECT_EQ(outcome.error, oneByOne.error) << "batch " << batch;
+    EXPECT_EQ(outcome.errorNumber, oneByOne.errorNumber) << "batch " << batch;
+  }
+}
+
+std::string RandomMovie(std::mt19937& random, std::span<const std::string> lines,
+                        std::span<const std::string> failingLines) {
+  const std::string_view ends[] = {"\n", "\n", "\n", "\n", "\r\n", "\r\n", "\r", ""};
+  const auto count = random() % 60;
+  const auto failingAt = random() % 4 == 0 ? random() % (count + 1) : count + 1;
+  std::string movie;
+  for (std::size_t line = 0; line <= count; ++line) {
+    movie +=
+        line == failingAt ? failingLines[random() % failingLines.size()] : lines[random() % lines.size()];
+    movie += ends[random() % std::size(ends)];
+  }
+  return movie;
+}
+
 Bytes FrameOfRows(std::uint16_t ticks, const PixelRows& rows) {
   std::vector<std::uint8_t> pixels;
   for (std::size_t column = 0; column < 18; ++column)

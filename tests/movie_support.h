@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,16 @@ struct MovieOutcome {
 /// Writes the movie text to a file of its own and converts it alone into a
 /// fresh frame file, its failure caught.
 MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie);
+
+/// Converts the movie with one system call per byte and at larger block
+/// sizes, and expects the same frame file and failure every time.
+void ExpectSameAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie);
+
+/// A movie of up to 60 lines drawn from the given ones, mostly ended by LF,
+/// sometimes by CR LF, CR or nothing; one movie in four has one failing
+/// line somewhere.
+std::string RandomMovie(std::mt19937& random, std::span<const std::string> lines,
+                        std::span<const std::string> failingLines);
 
 /// The pixel values of one frame, row by row as a movie gives them.
 using PixelRows = std::array<std::array<std::uint8_t, 18>, 8>;

@@ -380,6 +380,15 @@ TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
   }
 }
 
+TEST(ConvertBlmFile, AFailureReleasesTheMovieAndTheFrameFile) {
+  const int before = testing::OpenDescriptorCount();
+  if (before < 0) GTEST_SKIP() << "the open descriptors cannot be counted here";
+  for (const std::string& movie : {"@100\n" + kRows + "@200\n", "@100\n" + kRows + "@x\n", "@100\n"s}) {
+    EXPECT_NE(Convert(movie).error, "");
+    EXPECT_EQ(testing::OpenDescriptorCount(), before) << movie;
+  }
+}
+
 TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   testing::TempFolder folder;
   std::filesystem::permissions(folder.path(), std::filesystem::perms::all);

@@ -351,6 +351,13 @@ TEST(ConvertBmlFile, GivesTheSameResultAtEveryBlockSize) {
   }
 }
 
+TEST(ConvertBmlFile, AFailureReleasesTheMovieAndTheFrameFile) {
+  const int before = testing::OpenDescriptorCount();
+  if (before < 0) GTEST_SKIP() << "the open descriptors cannot be counted here";
+  EXPECT_EQ(Convert("<frame duration=\"100\">\n<frame duration=\"x\">\n").error, NotANumber("X"));
+  EXPECT_EQ(testing::OpenDescriptorCount(), before);
+}
+
 TEST(ConvertBmlFile, AMissingMovieFailsWithItsNumber) {
   testing::TempFolder folder;
   const std::string frames = folder / "frames.bin";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 
@@ -56,6 +59,13 @@ std::string RandomMovie(std::mt19937& random, std::span<const std::string> lines
     movie += ends[random() % std::size(ends)];
   }
   return movie;
+}
+
+int OpenDescriptorCount() {
+  std::error_code error;
+  std::filesystem::directory_iterator entries("/proc/self/fd", error);
+  if (error) return -1;
+  return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator()));
 }
 
 Bytes FrameOfRows(std::uint16_t ticks, const PixelRows& rows) {

@@ -46,6 +46,9 @@ void ExpectSameAtEveryBatchSize(void (*convert)(const std::string&), std::string
 std::string RandomMovie(std::mt19937& random, std::span<const std::string> lines,
                         std::span<const std::string> failingLines);
 
+/// How many descriptors the process has open, or -1 where it cannot tell.
+int OpenDescriptorCount();
+
 /// The pixel values of one frame, row by row as a movie gives them.
 using PixelRows = std::array<std::array<std::uint8_t, 18>, 8>;
 

@@ -178,8 +178,9 @@ TEST(ConvertBlmFile, DurationTextsGiveTheirTicks) {
     const Bytes frame = RowsFrame(c.ticks);
     ExpectOutcome(Convert("@" + c.text + "\n" + kRows), frame);
   }
-  EXPECT_EQ(RowsFrame(3275)[0], 0xCB);
-  EXPECT_EQ(RowsFrame(3275)[1], 0x0C);
+  const Bytes minus20 = Convert("@-20\n" + kRows).bytes;
+  ASSERT_EQ(minus20.size(), 146u);
+  EXPECT_EQ(Bytes(minus20.begin(), minus20.begin() + 2), (Bytes{0xCB, 0x0C}));
 }
 
 TEST(ConvertBlmFile, DurationTextsThatFailAreQuotedAndAppendNothing) {

@@ -13,8 +13,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 std::string_view FinishLine(char* begin, char* end) {
   while (begin < end && IsBlank(*begin)) ++begin;
   while (end > begin && IsBlank(end[-1])) --end;
-  if (std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))
-    end = std::remove(begin, end, '\r');
+  if (std::memchr(begin, '\r', static_cast<std::size_t>(end - begin))) end = std::remove(begin, end, '\r');
   for (char* c = begin; c < end; ++c)
     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - ('a' - 'A'));
   return {begin, static_cast<std::size_t>(end - begin)};

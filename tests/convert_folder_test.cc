@@ -1,0 +1,246 @@
+#include "conversion/convert_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "conversion/errors.h"
+#include "conversion/platform/file_system.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using testing::Bytes;
+using testing::Concat;
+using testing::ReadFile;
+
+using testing::TempFolder;
+using testing::WriteFile;
+
+// A BLM movie of one frame whose pixels are all dark but for column 0, row 0.
+std::string OneFrameBlm(int milliseconds) {
+  std::string movie = "@" + std::to_string(milliseconds) + "\n100000000000000000\n";
+  for (int row = 1; row < 8; ++row) movie += "000000000000000000\n";
+  return movie;
+}
+
+Bytes OneFrameRecord(std::uint16_t ticks) {
+  std::vector<std::uint8_t> pixels(144, 0);
+  pixels[0] = 7;
+  return testing::FrameRecord(ticks, pixels);
+}
+
+// A BML movie of one frame at depth 3 whose pixels are all 2.
+std::string OneFrameBml(int milliseconds) {
+  std::string movie = "<blm bits=\"3\">\n<frame duration=\"" + std::to_string(milliseconds) + "\">\n";
+  for (int row = 0; row < 8; ++row) movie += "<row>222222222222222222</row>\n";
+  return movie + "</frame>\n</blm>\n";
+}
+
+Bytes OneFrameBmlRecord(std::uint16_t ticks) {
+  return testing::FrameRecord(ticks, std::vector<std::uint8_t>(144, 2));
+}
+
+// Records the folders listed and the movies opened, passing every call on.
+class RecordingFileSystem : public FileSystemWrapper {
+ public:
+  RecordingFileSystem() : FileSystemWrapper(SystemFileSystem()) {}
+  int OpenForReading(const std::string& path, FileHandle* file) override {
+    opened.push_back(path);
+    return FileSystemWrapper::OpenForReading(path, file);
+  }
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    listed.push_back(folder);
+    return FileSystemWrapper::ListFolder(folder);
+  }
+  std::vector<std::string> opened, listed;
+};
+
+class ConvertFolderTest : public ::testing::Test {
+ protected:
+  std::string Source(std::string_view name = "") const {
+    return source.path().string() + separator + std::string(name);
+  }
+
+  TempFolder source, target;
+  const char separator = CurrentFileSystem().Separator();
+  const std::string destination = target / "VX2.BIN";
+};
+
+TEST_F(ConvertFolderTest, LogsEveryFileAndConvertsBothFormatsInNameOrder) {
+  WriteFile(Source("notes.txt"), "@100\nnot a movie\n");
+  WriteFile(Source("b.BML"), OneFrameBml(250));
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  std::filesystem::create_directory(source.path() / "old");
+  WriteFile(Source("old/c.blm"), OneFrameBlm(20));
+
+  const auto result = testing::Run(Source(), destination);
+
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.log, (std::vector<std::string>{"a.blm", "b.BML", "notes.txt"}));
+  EXPECT_EQ(result.folderTexts, std::vector<std::string>{source.path().string()});
+  EXPECT_EQ(ReadFile(destination), Concat({OneFrameRecord(5), OneFrameBmlRecord(12)}));
+}
+
+TEST_F(ConvertFolderTest, OrdersNamesWithoutCaseThenByTheirBytes) {
+  WriteFile(Source("b.blm"), OneFrameBlm(60));
+  WriteFile(Source("a.blm"), OneFrameBlm(40));
+  WriteFile(Source("A.blm"), OneFrameBlm(20));
+  WriteFile(Source("_.blm"), OneFrameBlm(80));  // '_' sorts after the letters once they are upper case
+
+  const auto result = testing::Run(Source(), destination);
+
+  EXPECT_EQ(result.log, (std::vector<std::string>{"A.blm", "a.blm", "b.blm", "_.blm"}));
+  EXPECT_EQ(ReadFile(destination),
+            Concat({OneFrameRecord(1), OneFrameRecord(2), OneFrameRecord(3), OneFrameRecord(4)}));
+}
+
+TEST_F(ConvertFolderTest, ConvertsByTheExtensionInAnyCaseOnly) {
+  for (const char* name : {"x.BLM", "y.Blm", "z.bLm"}) WriteFile(Source(name), OneFrameBlm(20));
+  WriteFile(Source("m.bMl"), OneFrameBml(20));
+  for (const char* name : {"x.blm.txt", "blm", "x.", "x.blmx"}) WriteFile(Source(name), OneFrameBlm(20));
+
+  const auto result = testing::Run(Source(), destination);
+
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.log.size(), 8u);
+  EXPECT_EQ(ReadFile(destination),
+            Concat({OneFrameBmlRecord(1), OneFrameRecord(1), OneFrameRecord(1), OneFrameRecord(1)}));
+}
+
+TEST(ExtensionKey, IsTheTextFromTheLastDotInUpperCase) {
+  const struct {
+    std::string_view name, key;
+  } cases[] = {
+      {"a.blm", ".BLM"},    {"a.blm.txt", ".TXT"},      {"blm", ""},    {".bml", ".BML"},
+      {"a.", "."},          {"A.BlM", ".BLM"},          {"a.b\\c", ""}, {"a.b:c", ""},
+      {"a\\b.bml", ".BML"}, {"\xE4.bl\xE4", ".BL\xE4"}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtensionKey(c.name), c.key) << c.name;
+}
+
+TEST_F(ConvertFolderTest, DropsOneTrailingSeparatorAndReportsIt) {
+  WriteFile(Source("a.blm"), OneFrameBlm(20));
+  const std::string folder = source.path().string();
+  const std::string sep(1, separator);
+  const struct {
+    std::string folderText;
+    std::vector<std::string> reported;
+    std::string listed;
+  } cases[] = {
+      {folder + sep, {folder}, folder},
+      {folder + sep + sep, {folder + sep}, folder + sep},
+      {folder, {}, folder},
+      {"", {}, ""},
+      {sep, {""}, ""},
+  };
+  for (const auto& c : cases) {
+    RecordingFileSystem recording;
+    ScopedFileSystem scoped(recording);
+    const auto result = testing::Run(c.folderText, destination);
+    EXPECT_EQ(result.folderTexts, c.reported) << c.folderText;
+    EXPECT_EQ(recording.listed, std::vector<std::string>{c.listed}) << c.folderText;
+    if (c.listed == folder) {
+      EXPECT_EQ(result.log, std::vector<std::string>{"a.blm"});
+      EXPECT_EQ(recording.opened, std::vector<std::string>{c.listed + sep + "a.blm"});
+    }
+  }
+}
+
+TEST_F(ConvertFolderTest, AMissingOrEmptyFolderGivesAnEmptyFrameFileAndNoError) {
+  WriteFile(destination, "old content");
+  for (const std::string& folder : {Source("missing"), Source()}) {
+    const auto result = testing::Run(folder, destination);
+    EXPECT_EQ(result.error, "") << folder;
+    EXPECT_TRUE(result.log.empty()) << folder;
+    EXPECT_TRUE(ReadFile(destination).empty()) << folder;
+  }
+}
+
+TEST_F(ConvertFolderTest, ADestinationThatCannotBeCreatedEndsTheRunFirst) {
+  WriteFile(Source("a.blm"), OneFrameBlm(20));
+  std::filesystem::create_directory(target.path() / "folder");
+  const struct {
+    std::string destination;
+    int number;
+    const char* message;
+  } cases[] = {
+      {target / "missing" + separator + "VX2.BIN", 3, "Ungültiger Dateiname"},
+      {target / "folder", 5, "Dateizugriff verweigert"},
+  };
+  for (const auto& c : cases) {
+    const auto result = testing::Run(Source(), c.destination);
+    EXPECT_EQ(result.errorNumber, c.number) << c.destination;
+    EXPECT_EQ(result.error, c.message);
+    EXPECT_TRUE(result.log.empty());
+    EXPECT_TRUE(result.folderTexts.empty()) << "the folder text is not touched";
+  }
+}
+
+TEST_F(ConvertFolderTest, AFailingMovieEndsTheRunAndKeepsWhatCameBefore) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  WriteFile(Source("b.bml"), OneFrameBml(40));
+  // c.blm: a complete frame, then a frame whose duration does not parse.
+  WriteFile(Source("c.blm"), OneFrameBlm(20) + "@1O0\n");
+  WriteFile(Source("d.blm"), OneFrameBlm(60));
+
+  const auto failed = testing::Run(Source(), destination);
+
+  EXPECT_EQ(failed.error, "'1O0' ist kein gültiger Integerwert");
+  EXPECT_EQ(failed.log, (std::vector<std::string>{"a.blm", "b.bml", "c.blm"}));
+  EXPECT_EQ(ReadFile(destination), Concat({OneFrameRecord(5), OneFrameBmlRecord(2), OneFrameRecord(1)}));
+
+  // The next run starts the frame file afresh.
+  WriteFile(Source("c.blm"), OneFrameBlm(20));
+  const auto mended = testing::Run(Source(), destination);
+  EXPECT_EQ(mended.error, "");
+  EXPECT_EQ(mended.log, (std::vector<std::string>{"a.blm", "b.bml", "c.blm", "d.blm"}));
+  EXPECT_EQ(ReadFile(destination),
+            Concat({OneFrameRecord(5), OneFrameBmlRecord(2), OneFrameRecord(1), OneFrameRecord(3)}));
+}
+
+TEST_F(ConvertFolderTest, AMovieThatEndsInsideAFrameKeepsItsTickBytes) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100) + "@40\n000000000000000000\n");
+  const auto result = testing::Run(Source(), destination);
+  EXPECT_EQ(result.errorNumber, 100);
+  EXPECT_EQ(result.error, "Versuch hinter dem Dateiende zu lesen");
+  EXPECT_EQ(ReadFile(destination), Concat({OneFrameRecord(5), Bytes{2, 0}}));
+}
+
+// The frame file is listed like any other file; named .blm, it is converted
+// as it stands at that moment: with the frames written so far in it.
+TEST_F(ConvertFolderTest, ADestinationInsideTheFolderIsListedAndReadAsItStands) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  const auto asText = testing::Run(Source(), Source("out.bin"));
+  EXPECT_EQ(asText.log, (std::vector<std::string>{"a.blm", "out.bin"}));
+  EXPECT_EQ(ReadFile(Source("out.bin")), OneFrameRecord(5));
+
+  // 64 ticks is the byte '@': the frame file then reads as a duration line
+  // whose number is made of pixel bytes, which trim away to nothing.
+  std::filesystem::remove(Source("out.bin"));
+  WriteFile(Source("a.blm"), OneFrameBlm(64 * 20));
+  const auto asMovie = testing::Run(Source(), Source("out.blm"));
+  EXPECT_EQ(asMovie.log, (std::vector<std::string>{"a.blm", "out.blm"}));
+  EXPECT_EQ(asMovie.error, "'' ist kein gültiger Integerwert");
+  EXPECT_EQ(ReadFile(Source("out.blm")), OneFrameRecord(64));
+}
+
+TEST_F(ConvertFolderTest, WhatASinkRaisesPassesThroughUnchanged) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  WriteFile(Source("b.blm"), OneFrameBlm(20));
+  struct SinkFull : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  int logged = 0;
+  const auto log = [&](std::string_view) {
+    if (++logged == 2) throw SinkFull("log full");
+  };
+  EXPECT_THROW(ConvertFolder(Source(), destination, log, [](std::string_view) {}), SinkFull);
+  EXPECT_EQ(ReadFile(destination), OneFrameRecord(5));
+  EXPECT_EQ(testing::Run(Source(), destination).error, "") << "the next run works";
+}
+
+}  // namespace
+}  // namespace varnolux

@@ -81,6 +81,17 @@ class ListingWatcher : public varnolux::FileSystemWrapper {
   const int& probe_;
 };
 
+/// Records the folder a run lists, and lists nothing.
+class ListingRecorder : public varnolux::FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    listed.push_back(folder);
+    return {};
+  }
+  std::vector<std::string> listed;
+};
+
 class EventCounter : public QObject {
  public:
   bool event(QEvent* event) override {
@@ -256,6 +267,32 @@ class FormTest : public QObject {
     QCOMPARE(form_->Edit1->text(), QString::fromUtf8("Füße/"));  // one separator per run
     form_->Button1->click();
     QCOMPARE(form_->Edit1->text(), QString::fromUtf8("Füße"));
+  }
+
+  void folderTextLosesOneSeparatorPerRun_data() {
+    QTest::addColumn<QString>("folderText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a single separator") << "/"
+                                        << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two separators") << "in//"
+                                    << "in/";
+    QTest::newRow("blanks are kept") << " in "
+                                     << " in ";
+    QTest::newRow("backslash is no separator here") << "in\\"
+                                                    << "in\\";
+  }
+  void folderTextLosesOneSeparatorPerRun() {
+    QFETCH(QString, folderText);
+    QFETCH(QString, shown);
+    ListingRecorder recorder(varnolux::SystemFileSystem());
+    varnolux::ScopedFileSystem scope(recorder);
+    form_->Edit1->setText(folderText);
+    form_->Button1->click();
+    QCOMPARE(form_->Edit1->text(), shown);
+    QCOMPARE(recorder.listed, std::vector<std::string>{shown.toStdString()});
+    QVERIFY(shown_.empty());
   }
 
   void emptyOrMissingFolderLogsNothing() {

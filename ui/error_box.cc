@@ -43,7 +43,7 @@ QString TitleFromExecutable(const QString& executablePath) {
   start = std::max(start, executablePath.lastIndexOf(u'\\') + 1);
 #endif
   QString name = executablePath.mid(start);
-  name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+  if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) name.truncate(dot);
   return name.left(1).toUpper() + name.mid(1).toLower();
 }
 

@@ -23,12 +23,14 @@ char UpperCase(char c) {
 void RefillUpperCased(InputFile& file) {
   file.Refill();
   const std::span<char> block = file.Buffered();
-  for (char& c : block) c = UpperCase(c);
-  // Written without a branch, like the pass above, so that it runs as fast.
+  // Written without a branch, so that the compiler treats many bytes at once.
   const std::size_t last = block.size() - 1;
   std::uint8_t innerCarriageReturn = block[last] == '\r';
-  for (std::size_t i = 0; i < last; ++i)
+  for (std::size_t i = 0; i < last; ++i) {
     innerCarriageReturn |= static_cast<std::uint8_t>((block[i] == '\r') & (block[i + 1] != '\n'));
+    block[i] = UpperCase(block[i]);
+  }
+  block[last] = UpperCase(block[last]);
   file.BlockHoldsInnerCarriageReturn() = innerCarriageReturn != 0;
 }
 

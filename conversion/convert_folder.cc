@@ -35,8 +35,8 @@ std::string ExtensionKey(std::string_view name) {
   return key;
 }
 
-void ConvertFolder(std::string_view folderText, std::string_view destinationName,
-                   const TextSink& logSink, const TextSink& folderTextSink) {
+void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
+                   const TextSink& folderTextSink) {
   OutputFile& output = TheOutputFile();
   output.Open(destinationName);
   try {

@@ -14,8 +14,8 @@ using TextSink = std::function<void(std::string_view)>;
 /// name of every file the folder lists and converts each .BLM and .BML movie
 /// into the frame file, in listing order. The first failure ends the run and
 /// leaves it unchanged; bytes written before it stay in the frame file.
-void ConvertFolder(std::string_view folderText, std::string_view destinationName,
-                   const TextSink& logSink, const TextSink& folderTextSink);
+void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
+                   const TextSink& folderTextSink);
 
 /// From the last '.' of the name to its end, a-z as A-Z; empty without a dot.
 std::string ExtensionKey(std::string_view name);

@@ -8,13 +8,20 @@ EInOutError::EInOutError(int number) : ConversionError(InOutErrorMessage(number)
 
 std::string InOutErrorMessage(int number) {
   switch (number) {
-    case 2: return "Datei nicht gefunden";
-    case 3: return "Ungültiger Dateiname";
-    case 4: return "Zu viele geöffnete Dateien";
-    case 5: return "Dateizugriff verweigert";
-    case kReadPastEnd: return "Versuch hinter dem Dateiende zu lesen";
-    case kDiskFull: return "Zu wenig Speicherplatz";
-    default: return "E/A-Fehler " + std::to_string(number);
+    case 2:
+      return "Datei nicht gefunden";
+    case 3:
+      return "Ungültiger Dateiname";
+    case 4:
+      return "Zu viele geöffnete Dateien";
+    case 5:
+      return "Dateizugriff verweigert";
+    case kReadPastEnd:
+      return "Versuch hinter dem Dateiende zu lesen";
+    case kDiskFull:
+      return "Zu wenig Speicherplatz";
+    default:
+      return "E/A-Fehler " + std::to_string(number);
   }
 }
 

@@ -6,8 +6,7 @@
 
 namespace varnolux {
 
-InputFile::InputFile(const std::string& path)
-    : fileSystem_(&CurrentFileSystem()), buffer_(IoBatchSize()) {
+InputFile::InputFile(const std::string& path) : fileSystem_(&CurrentFileSystem()), buffer_(IoBatchSize()) {
   if (const int error = fileSystem_->OpenForReading(path, &handle_)) throw EInOutError(error);
   open_ = true;
 }

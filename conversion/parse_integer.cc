@@ -48,11 +48,14 @@ std::optional<std::int32_t> Parse(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   switch (text.front()) {
-    case '-': return ParseDecimal(text.substr(1), true);
-    case '+': return ParseDecimal(text.substr(1), false);
+    case '-':
+      return ParseDecimal(text.substr(1), true);
+    case '+':
+      return ParseDecimal(text.substr(1), false);
     case '$':
     case 'X':
-    case 'x': return ParseHex(text.substr(1));
+    case 'x':
+      return ParseHex(text.substr(1));
   }
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x'))
     return ParseHex(text.substr(2));

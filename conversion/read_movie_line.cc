@@ -22,8 +22,7 @@ char UpperCase(char c) {
 // end of the block): only then can one be left inside a trimmed line.
 void RefillUpperCased(InputFile& file) {
   file.Refill();
-  const std::span<char> block = file.Buffered();
-  // Written without a branch, so that the compiler treats many bytes at once.
+  const std::span<char> block = file.Buffered();  // never empty: Refill raises 100 instead
   const std::size_t last = block.size() - 1;
   std::uint8_t innerCarriageReturn = block[last] == '\r';
   for (std::size_t i = 0; i < last; ++i) {

@@ -39,7 +39,9 @@ std::string OneFrameBml(int milliseconds) {
   return movie + "</frame>\n</blm>\n";
 }
 
-Bytes OneFrameBmlRecord(std::uint16_t ticks) { return testing::FrameRecord(ticks, std::vector<std::uint8_t>(144, 2)); }
+Bytes OneFrameBmlRecord(std::uint16_t ticks) {
+  return testing::FrameRecord(ticks, std::vector<std::uint8_t>(144, 2));
+}
 
 // Records the folders listed and the movies opened, passing every call on.
 class RecordingFileSystem : public FileSystemWrapper {
@@ -58,7 +60,9 @@ class RecordingFileSystem : public FileSystemWrapper {
 
 class ConvertFolderTest : public ::testing::Test {
  protected:
-  std::string Source(std::string_view name = "") const { return source.path().string() + separator + std::string(name); }
+  std::string Source(std::string_view name = "") const {
+    return source.path().string() + separator + std::string(name);
+  }
 
   TempFolder source, target;
   const char separator = CurrentFileSystem().Separator();
@@ -89,7 +93,8 @@ TEST_F(ConvertFolderTest, OrdersNamesWithoutCaseThenByTheirBytes) {
   const auto result = testing::Run(Source(), destination);
 
   EXPECT_EQ(result.log, (std::vector<std::string>{"A.blm", "a.blm", "b.blm", "_.blm"}));
-  EXPECT_EQ(ReadFile(destination), Concat({OneFrameRecord(1), OneFrameRecord(2), OneFrameRecord(3), OneFrameRecord(4)}));
+  EXPECT_EQ(ReadFile(destination),
+            Concat({OneFrameRecord(1), OneFrameRecord(2), OneFrameRecord(3), OneFrameRecord(4)}));
 }
 
 TEST_F(ConvertFolderTest, ConvertsByTheExtensionInAnyCaseOnly) {
@@ -101,16 +106,17 @@ TEST_F(ConvertFolderTest, ConvertsByTheExtensionInAnyCaseOnly) {
 
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.log.size(), 8u);
-  EXPECT_EQ(ReadFile(destination), Concat({OneFrameBmlRecord(1), OneFrameRecord(1), OneFrameRecord(1), OneFrameRecord(1)}));
+  EXPECT_EQ(ReadFile(destination),
+            Concat({OneFrameBmlRecord(1), OneFrameRecord(1), OneFrameRecord(1), OneFrameRecord(1)}));
 }
 
 TEST(ExtensionKey, IsTheTextFromTheLastDotInUpperCase) {
   const struct {
     std::string_view name, key;
   } cases[] = {
-      {"a.blm", ".BLM"},   {"a.blm.txt", ".TXT"}, {"blm", ""},          {".bml", ".BML"},
-      {"a.", "."},         {"A.BlM", ".BLM"},     {"a.b\\c", ""},       {"a.b:c", ""},
-      {"a\\b.bml", ".BML"}, {"\xE4.bl\xE4", ".BL\xE4"},                  {"", ""},
+      {"a.blm", ".BLM"},    {"a.blm.txt", ".TXT"},      {"blm", ""},    {".bml", ".BML"},
+      {"a.", "."},          {"A.BlM", ".BLM"},          {"a.b\\c", ""}, {"a.b:c", ""},
+      {"a\\b.bml", ".BML"}, {"\xE4.bl\xE4", ".BL\xE4"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtensionKey(c.name), c.key) << c.name;
 }

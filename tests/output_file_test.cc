@@ -66,9 +66,7 @@ TEST_F(OutputFileTest, APartialWriteIsContinued) {
 }
 
 TEST_F(OutputFileTest, AFailingWriteKeepsWhatTheSystemTookAndRaisesItsNumber) {
-  const struct {
-    int failWith, number;
-  } cases[] = {{0, kDiskFull}, {28, 28}, {9, 9}};
+  const struct { int failWith, number; } cases[] = {{0, kDiskFull}, {28, 28}, {9, 9}};
   for (const auto& c : cases) {
     stingy.limit = 1;  // one byte a write, so the failing write is the fifth byte whatever the batch
     stingy.writes = 0;

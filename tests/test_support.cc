@@ -24,7 +24,9 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempFolder::operator/(std::string_view name) const { return path_.string() + "/" + std::string(name); }
+std::string TempFolder::operator/(std::string_view name) const {
+  return path_.string() + "/" + std::string(name);
+}
 
 void WriteFile(const std::string& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -65,7 +67,8 @@ RunResult Run(std::string_view folderText, std::string_view destination) {
   return result;
 }
 
-void ConvertOne(void (*convert)(const std::string&), const std::string& movie, const std::string& destination) {
+void ConvertOne(void (*convert)(const std::string&), const std::string& movie,
+                const std::string& destination) {
   OpenOutputFile(destination);
   try {
     convert(movie);

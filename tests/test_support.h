@@ -38,7 +38,7 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 struct RunResult {
   std::vector<std::string> log;
   std::vector<std::string> folderTexts;
-  std::string error;  // empty after success
+  std::string error;    // empty after success
   int errorNumber = 0;  // of an EInOutError
 };
 
@@ -47,6 +47,7 @@ RunResult Run(std::string_view folderText, std::string_view destination);
 
 /// Converts one movie into the frame file at destination with a single
 /// converter call, as a run would: the frame file is open around it.
-void ConvertOne(void (*convert)(const std::string&), const std::string& movie, const std::string& destination);
+void ConvertOne(void (*convert)(const std::string&), const std::string& movie,
+                const std::string& destination);
 
 }  // namespace varnolux::testing

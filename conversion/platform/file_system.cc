@@ -7,9 +7,7 @@ FileSystem* current = nullptr;
 
 FileSystem& CurrentFileSystem() { return current ? *current : SystemFileSystem(); }
 
-ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) {
-  current = &replacement;
-}
+ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current) { current = &replacement; }
 
 ScopedFileSystem::~ScopedFileSystem() { current = previous_; }
 

@@ -8,26 +8,32 @@ namespace varnolux {
 
 int PosixErrorNumber(int posixError, bool folderExists) {
   switch (posixError) {
-    case ENOENT: return folderExists ? 2 : 3;
+    case ENOENT:
+      return folderExists ? 2 : 3;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-    case ETXTBSY: return 5;
-    case EIO: return 31;  // EIO is 5 on Linux, which would read as "access denied"
-    default: return posixError;
+    case ETXTBSY:
+      return 5;
+    case EIO:
+      return 31;  // EIO is 5 on Linux, which would read as "access denied"
+    default:
+      return posixError;
   }
 }
 
 bool FolderOfPathExists(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0                ? std::string("/")
-                                                         : path.substr(0, slash);
+                             : slash == 0               ? std::string("/")
+                                                        : path.substr(0, slash);
   struct stat info {};
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

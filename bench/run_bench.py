@@ -11,6 +11,7 @@ import argparse
 import hashlib
 import os
 import platform
+import resource
 import shutil
 import statistics
 import subprocess
@@ -45,10 +46,13 @@ def movie_files(folder):
 
 
 def run_once(argv):
-    """Wall time of one run in seconds."""
+    """Wall time and processor time (user and system) of one run, in seconds."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+    elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return elapsed, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def peak_memory(argv):
@@ -69,7 +73,9 @@ def measure(commands, rounds, warm_up=None):
     for _ in range(rounds):
         for name, argv in commands.items():
             samples[name].append(run_once(argv))
-    return {name: statistics.median(times) for name, times in samples.items()}
+    return {
+        name: tuple(statistics.median(run[i] for run in runs) for i in (0, 1)) for name, runs in samples.items()
+    }
 
 
 def same_bytes(a, b):
@@ -82,10 +88,15 @@ def same_bytes(a, b):
                 return True
 
 
-def row(label, seconds, size, cat_seconds=None, peak=None):
-    ratio = "%6.2f x cat" % (seconds / cat_seconds) if cat_seconds else " " * 12
+def row(label, times, size, cat_times=None, peak=None):
+    (seconds, cpu) = times
+    ratio = "%5.2f x cat  %5.2f x cat" % (seconds / cat_times[0], cpu / cat_times[1]) if cat_times else ""
     memory = "%6.1f MiB" % (peak / MIB) if peak is not None else ""
-    print("  %-34s %8.3f s %8.0f MB/s  %s  %s" % (label, seconds, size / 1e6 / seconds, ratio, memory))
+    print("  %-31s %7.3f s %6.0f MB/s %7.3f s  %-25s %s" % (label, seconds, size / 1e6 / seconds, cpu, ratio, memory))
+
+
+def heading():
+    print("  %-31s %7s   %11s %7s    %-25s %s" % ("", "wall", "throughput", "CPU", "wall and CPU to cat", "peak RSS"))
 
 
 def cat_command(files, destination):
@@ -116,7 +127,8 @@ def main():
         platform.processor() or platform.machine(), os.cpu_count(), platform.release(), platform.python_version()))
     print("Load average at start: %.2f %.2f %.2f (the machine may be shared)" % os.getloadavg())
     print("Medians of %d alternating runs after one warm-up run each; MB = 10^6 bytes." % args.rounds)
-    print("Peak resident memory of the conversion from /usr/bin/time, in a run of its own.")
+    print("Wall: elapsed time; CPU: user + system time of the process. Peak resident memory of the")
+    print("conversion from /usr/bin/time, in a run of its own.")
 
     goals = []
     convert_seconds = {}
@@ -127,14 +139,15 @@ def main():
         result = measure({"convert": [convert, folder, frames], "cat": cat_command(files, copy)}, args.rounds)
         t_convert, t_cat = result["convert"], result["cat"]
         peak = peak_memory([convert, folder, frames])
-        convert_seconds[megabytes] = t_convert
+        convert_seconds[megabytes] = t_convert[0]
         print()
         print("Corpus of %.1f MB: %d movies, %.1f MB of frames written" % (
             size / 1e6, len(files), os.path.getsize(frames) / 1e6))
+        heading()
         row("cat of the files into one file", t_cat, size)
         row("varnolux-convert", t_convert, size, t_cat, peak)
-        goals.append(("%g MB corpus: conversion at most 1.5 x cat" % megabytes, t_convert / t_cat <= 1.5,
-                      "%.2f x" % (t_convert / t_cat)))
+        ratio = t_convert[0] / t_cat[0]
+        goals.append(("%g MB corpus: conversion at most 1.5 x cat" % megabytes, ratio <= 1.5, "%.2f x" % ratio))
         goals.append(("%g MB corpus: peak resident memory under 16 MiB" % megabytes, peak < 16 * MIB,
                       "%.1f MiB" % (peak / MIB)))
 
@@ -149,20 +162,22 @@ def main():
     print()
     print("Corpus of %.1f MB: %d movies; one-byte batches, medians of %d alternating runs" % (
         size / 1e6, len(files), rounds))
+    heading()
     row("cat of the files into one file", t_cat, size)
     row("varnolux-convert", t_convert, size, t_cat)
     row("one-byte batches", t_one, size, t_cat)
     print("  One-byte runs not warmed up: the batched warm-up has read the same files.")
     print("  Same frame file with one-byte batches: %s" % ("yes" if same_bytes(frames, frames_one_byte) else "NO"))
-    print("  One-byte batches take %.0f x as long as the batched conversion." % (t_one / t_convert))
+    one_byte_ratio = t_one[0] / t_convert[0]
+    print("  One-byte batches take %.0f x as long as the batched conversion." % one_byte_ratio)
     print("  Scaled to the 200 MB corpus (time grows with the bytes): about %.0f s, %.0f x the batched run there."
-          % (t_one * 200e6 / size, t_one * 200e6 / size / convert_seconds[200]))
+          % (t_one[0] * 200e6 / size, t_one[0] * 200e6 / size / convert_seconds[200]))
 
     print()
     print("Goals:")
     for text, met, figure in goals:
         print("  %-50s %-9s %s" % (text, figure, "met" if met else "NOT MET"))
-    print("  %-50s %.0f x" % ("ratio of one-byte batches to batched I/O", t_one / t_convert))
+    print("  %-50s %.0f x" % ("ratio of one-byte batches to batched I/O", one_byte_ratio))
 
 
 if __name__ == "__main__":

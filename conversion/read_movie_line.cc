@@ -35,7 +35,7 @@ void RefillUpperCased(InputFile& file) {
 
 // Trims and drops the CR bytes left inside, in place. Trimming before
 // dropping gives the same text, as CR is itself trimmed.
-std::string_view FinishLine(char* begin, char* end, bool mayHoldCarriageReturn) {
+inline std::string_view FinishLine(char* begin, char* end, bool mayHoldCarriageReturn) {
   while (begin < end && IsBlank(*begin)) ++begin;
   while (end > begin && IsBlank(end[-1])) --end;
   if (mayHoldCarriageReturn && std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))

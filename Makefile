@@ -3,8 +3,9 @@
 
 BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
+BENCH_PACKAGES := libbenchmark-dev python3 time
 
-.PHONY: run convert test build deps-build deps-test clean
+.PHONY: run convert test build bench deps-build deps-test deps-bench clean
 
 # Starts the window in examples/, where Convert! works at once with its defaults.
 run: build
@@ -25,6 +26,14 @@ test: deps-build deps-test
 	cmake --build --preset ci
 	ctest --preset ci
 
+# Optimised build, a corpus of our own made once in build/bench/, then the
+# timings against cat and one-byte batches, and the micro-benchmarks.
+bench: deps-build deps-bench
+	cmake --preset bench
+	cmake --build --preset bench
+	python3 bench/run_bench.py --build build/bench
+	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
+
 build: deps-build
 	cmake --preset dev
 	cmake --build --preset dev
@@ -34,6 +43,9 @@ deps-build:
 
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
+
+deps-bench:
+	@scripts/install-packages $(BENCH_PACKAGES)
 
 clean:
 	rm -rf build examples/VX2.BIN

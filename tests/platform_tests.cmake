@@ -8,11 +8,13 @@ set(posix_only_test_sources
   run_process_posix.cc)
 
 if(WIN32)
-  target_sources(varnolux_test_support PRIVATE run_process_win32.cc)
+  target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc)
   target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
+else()
+  target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc)
 endif()
 
 # Runs when this folder is done, so that test targets and sources added after
@@ -45,6 +47,6 @@ endif()
 if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
   add_test(NAME conversion.read_only_as_user
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-as-user $<TARGET_FILE:conversion_tests>
-                   --gtest_filter=Win32*ReadOnly*)
+                   --gtest_filter=*ReadOnly*)
   set_tests_properties(conversion.read_only_as_user PROPERTIES SKIP_RETURN_CODE 77)
 endif()

@@ -83,9 +83,15 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out.write.get();
   startup.hStdError = err.write.get();
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process)) {
-    throw std::runtime_error("cannot start " + program + ": error " + std::to_string(::GetLastError()));
+  // Wine now and then fails a start with ERROR_INTERNAL_ERROR; a new try works.
+  for (int attempt = 1;; ++attempt) {
+    if (::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process))
+      break;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 5)
+      throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
+    ::Sleep(100);
   }
   const OwnedHandle child(process.hProcess);
   const OwnedHandle thread(process.hThread);

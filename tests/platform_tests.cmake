@@ -3,7 +3,10 @@
 # Test files (and helpers) that use POSIX calls: fork, chmod, mkfifo, symbolic
 # links, descriptors. The Windows build leaves them out of every test target.
 set(posix_only_test_sources
+  fault_injection_test.cc
   hostile_cli_test.cc
+  hostile_input_test.cc
+  ordinary_user_posix.cc
   posix_file_system_test.cc
   run_process_posix.cc)
 

@@ -14,6 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 class TempFolder {
  public:
   TempFolder();
+  /// A folder made inside parent (for instance a memory file system).
+  explicit TempFolder(const std::filesystem::path& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -226,13 +226,6 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     return faultList;
   }
 
-  // In memory where possible: the runs rewrite these files thousands of times.
-  static std::filesystem::path FastParent() {
-    std::error_code error;
-    if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
-    return std::filesystem::temp_directory_path();
-  }
-
   // Whether a clean run follows the fault run, to show that nothing of it
   // lingers. With one call per byte, a clean run after every failed read,
   // write or end test would square the time; every eighth of those stands
@@ -244,8 +237,9 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     return IoBatchSize() > 1 || !transfer || n % 8 == 0;
   }
 
-  testing::TempFolder source{FastParent()};
-  testing::TempFolder elsewhere{FastParent()};
+  // In memory where possible: the runs rewrite these files thousands of times.
+  testing::TempFolder source{testing::FastTempParent()};
+  testing::TempFolder elsewhere{testing::FastTempParent()};
   const std::string folderText = source.path().string() + "/";
   std::string destination;
   FaultFileSystem faults;

@@ -30,6 +30,12 @@ std::string TempFolder::operator/(std::string_view name) const {
   return path_.string() + "/" + std::string(name);
 }
 
+std::filesystem::path FastTempParent() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 void WriteFile(const std::string& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));

@@ -28,6 +28,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+/// Where scratch folders go when they are rewritten often or are large: a
+/// memory file system (/dev/shm) where there is one, else the temp folder.
+std::filesystem::path FastTempParent();
+
 void WriteFile(const std::string& path, std::string_view content);
 Bytes ReadFile(const std::string& path);
 

@@ -1,0 +1,92 @@
+// varnolux-convert with its standard output closed, and names that are raw bytes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "tests/run_process.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace varnolux {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFile;
+
+struct Finished {
+  int exitStatus = -1;
+  std::string standardError;
+};
+
+// Runs the converter with descriptor 1 closed (not redirected: closed), and
+// gathers its standard error.
+Finished RunWithStandardOutputClosed(const std::vector<std::string>& arguments) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, 1);
+  std::vector<char*> argv{const_cast<char*>(VARNOLUX_CONVERT)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, VARNOLUX_CONVERT, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  Finished finished;
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    throw std::runtime_error("cannot start the converter");
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    finished.standardError.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return finished;
+}
+
+const std::string kOneFrame = "@100\n1\n\n\n\n\n\n\n\n";
+
+// Frames for a closed standard output fail at their first byte with EBADF;
+// the log, on standard error, still shows the movie under way.
+TEST(HostileCli, FramesToAClosedStandardOutputFailWithNumber9) {
+  TempFolder source;
+  WriteFile(source / "a.blm", kOneFrame);
+  const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
+  EXPECT_EQ(finished.exitStatus, 1);
+  EXPECT_EQ(finished.standardError, "a.blm\nvarnolux-convert: E/A-Fehler 9\n");
+}
+
+// A run that writes nothing has nothing to fail on.
+TEST(HostileCli, AClosedStandardOutputThatGetsNoFrameIsNoFailure) {
+  TempFolder source;
+  WriteFile(source / "notes.txt", "no movie\n");
+  const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
+  EXPECT_EQ(finished.exitStatus, 0);
+  EXPECT_EQ(finished.standardError, "notes.txt\n");
+}
+
+// Name bytes reach the log unchanged, a line feed inside one included.
+TEST(HostileCli, NameBytesAreLoggedUnchanged) {
+  TempFolder source, target;
+  WriteFile(source / "\xff\xfe.blm", kOneFrame);
+  WriteFile(source / "a\nb.txt", "");
+  const auto result = testing::RunProcess(VARNOLUX_CONVERT, {source.path().string(), target / "out.bin"},
+                                          target.path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "a\nb.txt\n\xff\xfe.blm\n");
+  EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
+}
+
+}  // namespace
+}  // namespace varnolux

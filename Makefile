@@ -3,8 +3,13 @@
 
 BUILD_PACKAGES := cmake ninja-build g++ make
 TEST_PACKAGES  := libgtest-dev libgmock-dev
+FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 
-.PHONY: run test build deps-build deps-test clean
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := parse_integer blm_movie bml_movie
+
+.PHONY: run test test-sanitize fuzz build deps-build deps-test deps-fuzz clean
 
 run: deps-build
 	cmake --preset dev
@@ -18,6 +23,25 @@ test: deps-build deps-test
 	cmake --build --preset ci
 	ctest --preset ci
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps-build deps-test
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+# Each fuzz target for FUZZ_SECONDS, from the seeds in fuzz/corpus/; what it
+# finds goes to build/fuzz/corpus/ (new inputs) and build/fuzz/artifacts/.
+fuzz: deps-build deps-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts && \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s" && \
+	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/artifacts/$$target- build/fuzz/corpus/$$target fuzz/corpus/$$target \
+	    || exit 1; \
+	done
+
 build: deps-build
 	cmake --preset dev
 	cmake --build --preset dev
@@ -27,6 +51,9 @@ deps-build:
 
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
+
+deps-fuzz:
+	@scripts/install-packages $(FUZZ_PACKAGES)
 
 clean:
 	rm -rf build examples/VX2.BIN

@@ -131,7 +131,7 @@ TEST(HostileCli, AClosedStandardOutputThatGetsNoFrameIsNoFailure) {
 TEST(HostileCli, ALineLongerThanTheMemoryLeftIsAClearError) {
   if (kUnderAddressSanitizer)
     GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
-  TempFolder source, target;
+  TempFolder source(testing::FastTempParent()), target;
   WriteFile(source / "a.blm", kOneFrame);
   {
     std::ofstream out(source / "b.blm", std::ios::binary);

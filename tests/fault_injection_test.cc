@@ -1,11 +1,15 @@
 // Every counted call of a run, failed one at a time: the run must end with
 // that call's error, keep exactly the frame bytes written before it, log up
 // to the movie under way, leave no descriptor open and spoil no later run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
@@ -45,8 +49,8 @@ struct Movie {
 struct Scenario {
   std::string title;
   std::vector<Movie> files;
-  bool destinationInside;
-  std::string destinationName;
+  enum class Destination { kInsideSource, kElsewhere, kStandardOutput } destination;
+  std::string destinationName = "";  // inside the source folder
 };
 
 // One run as the caller sees it, and the frame file after it.
@@ -108,7 +112,7 @@ Scenario MixedFailingLast() {
        {"e4.Blm", BlmFrame("$14", {"1", "", "", "", "", "", "", "01"}, "\r\n"), 146},
        {"z9.bml", BmlFrame("1", {"", "", "", "", "", "", "", "3"}) + "<frame duration=\"1O\">\n</blm>\n",
         146}},
-      true,
+      Scenario::Destination::kInsideSource,
       "b0.blm"};
 }
 
@@ -117,28 +121,69 @@ Scenario Succeeding() {
   return {"succeeding",
           {{"m1.bml", "<blm bits=\"4\">\n" + BmlFrame("20", {"e", "", "", "", "", "", "", "2"}), 146},
            {"m2.blm", BlmFrame("-20", {"1"}), 146}},
-          false,
-          "out.bin"};
+          Scenario::Destination::kElsewhere};
+}
+
+// The same, to standard output, which the run never closes.
+Scenario SucceedingToStandardOutput() {
+  Scenario scenario = Succeeding();
+  scenario.title = "succeeding, to standard output";
+  scenario.destination = Scenario::Destination::kStandardOutput;
+  return scenario;
 }
 
 // A movie that ends inside its second frame, after its tick bytes.
 Scenario EndingInsideAFrame() {
-  return {
-      "ending inside a frame", {{"k1.blm", BlmFrame("20", {"1"}) + "@40\n1\n1\n", 148}}, false, "out.bin"};
+  return {"ending inside a frame",
+          {{"k1.blm", BlmFrame("20", {"1"}) + "@40\n1\n1\n", 148}},
+          Scenario::Destination::kElsewhere};
 }
+
+// Sends descriptor 1 to a file for a scope, for runs to standard output.
+class StandardOutputTo {
+ public:
+  explicit StandardOutputTo(const std::string& path) : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (saved_ < 0 || file < 0 || ::dup2(file, STDOUT_FILENO) < 0)
+      throw std::runtime_error("cannot redirect");
+    ::close(file);
+  }
+  ~StandardOutputTo() {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  StandardOutputTo(const StandardOutputTo&) = delete;
+  StandardOutputTo& operator=(const StandardOutputTo&) = delete;
+
+ private:
+  int saved_;
+};
 
 class FaultInjection : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
     const Scenario& scenario = GetParam();
     for (const Movie& file : scenario.files) testing::WriteFile(source / file.name, file.content);
-    destination = scenario.destinationInside ? source / scenario.destinationName : elsewhere / "out.bin";
+    switch (scenario.destination) {
+      case Scenario::Destination::kInsideSource:
+        frameFile = destination = source / scenario.destinationName;
+        break;
+      case Scenario::Destination::kElsewhere:
+        frameFile = destination = elsewhere / "out.bin";
+        break;
+      case Scenario::Destination::kStandardOutput:
+        frameFile = elsewhere / "standard-output.bin";
+        break;
+    }
   }
 
   void CheckEveryCall();
 
   Outcome RunOnce(Fault fault) {
-    testing::WriteFile(destination, kStale);
+    testing::WriteFile(frameFile, kStale);
+    std::optional<StandardOutputTo> redirect;
+    if (destination.empty()) redirect.emplace(frameFile);
     Outcome outcome;
     faults.Reset(fault);
     logSizeAt.clear();
@@ -159,8 +204,9 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
       }
     }
     faults.onCall = nullptr;
-    outcome.frameFileExists = std::filesystem::exists(destination);
-    outcome.frames = testing::ReadFile(destination);
+    redirect.reset();
+    outcome.frameFileExists = std::filesystem::exists(frameFile);
+    outcome.frames = testing::ReadFile(frameFile);
     return outcome;
   }
 
@@ -168,7 +214,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
   // failures must not hide the failure that ended it.
   bool IsRelease(const CallRecord& call) const {
     if (!clean.failed || call.call != FileCall::kClose) return false;
-    return call.path == failingMovie || (call.path == destination && call.onFrameFile);
+    return call.path == failingMovie || call.onFrameFile;
   }
 
   // What a run must give when the armed fault strikes clean call n.
@@ -241,7 +287,8 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
   testing::TempFolder source{testing::FastTempParent()};
   testing::TempFolder elsewhere{testing::FastTempParent()};
   const std::string folderText = source.path().string() + "/";
-  std::string destination;
+  std::string destination;  // empty for standard output
+  std::string frameFile;    // where the frames land
   FaultFileSystem faults;
   std::vector<std::size_t> logSizeAt;
 
@@ -294,6 +341,9 @@ void FaultInjection::CheckEveryCall() {
     EXPECT_EQ(call.bytesWritten, before) << "frame bytes handed over before opening " << call.path;
   }
 
+  for (const CallRecord& call : cleanCalls)
+    EXPECT_FALSE(call.call == FileCall::kClose && call.path == "-") << "standard output closed";
+
   const std::size_t descriptors = testing::OpenDescriptorCount();
   std::size_t faultRuns = 0, exact = 0, cleanRunsAfter = 0;
   std::vector<std::string> mismatches;
@@ -344,7 +394,8 @@ std::string FolderName(const ::testing::TestParamInfo<Scenario>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FaultInjection,
-                         ::testing::Values(MixedFailingLast(), Succeeding(), EndingInsideAFrame()),
+                         ::testing::Values(MixedFailingLast(), Succeeding(), SucceedingToStandardOutput(),
+                                           EndingInsideAFrame()),
                          FolderName);
 
 }  // namespace

@@ -1,7 +1,7 @@
 # The two set-up commands of the README, and the work behind them.
 # Run as root on a fresh Debian 12 machine: missing packages are installed.
 
-BUILD_PACKAGES := cmake ninja-build g++ make
+BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 
@@ -9,11 +9,18 @@ FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := parse_integer blm_movie bml_movie
 
-.PHONY: run test test-sanitize fuzz build deps-build deps-test deps-fuzz clean
+.PHONY: run convert test test-sanitize fuzz build deps-build deps-test deps-fuzz clean
 
-run: deps-build
-	cmake --preset dev
-	cmake --build --preset dev
+# Starts the window in examples/, where Convert! works at once with its defaults.
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty); start the window on a virtual one with: cd examples && xvfb-run -s '-screen 0 800x600x24' ../build/dev/ui/varnolux-converter"; \
+	else \
+	  cd examples && ../build/dev/ui/varnolux-converter; \
+	fi
+
+# Converts examples/input/ into examples/VX2.BIN with the command-line companion.
+convert: build
 	rm -f examples/VX2.BIN
 	cd examples && ../build/dev/cli/varnolux-convert input/ VX2.BIN
 	@echo "Wrote examples/VX2.BIN: $$(stat -c %s examples/VX2.BIN) bytes, $$(( $$(stat -c %s examples/VX2.BIN) / 146 )) frames of 146 bytes."

@@ -1,0 +1,423 @@
+#include "conversion/convert_blm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+#include "conversion/output_file.h"
+#include "tests/movie_support.h"
+#include "tests/ordinary_user.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using namespace std::string_literals;
+using testing::Bytes;
+using testing::Concat;
+using testing::DigitRows;
+using testing::FrameOfRows;
+using testing::MovieOutcome;
+
+constexpr std::string_view kReadPastEnd = "Versuch hinter dem Dateiende zu lesen";
+
+MovieOutcome Convert(std::string_view movie) { return testing::ConvertMovie(ConvertBlmFile, movie); }
+
+std::string NotANumber(std::string_view text) {
+  return "'" + std::string(text) + "' ist kein gültiger Integerwert";
+}
+
+// Eight rows: column 0 of row 0, column 1 of row 1, column 2 of row 2 and
+// column 17 of rows 0 and 7 are bright.
+const std::string kRows =
+    "100000000000000001\n"
+    "010000000000000000\n"
+    "001000000000000000\n"
+    "000000000000000000\n"
+    "000000000000000000\n"
+    "000000000000000000\n"
+    "000000000000000000\n"
+    "000000000000000001\n";
+
+// The pixel bytes of kRows, column by column.
+const std::vector<std::uint8_t> kRowsPixels = {
+    7, 0, 0, 0, 0, 0, 0, 0,  // column 0
+    0, 7, 0, 0, 0, 0, 0, 0,  // column 1
+    0, 0, 7, 0, 0, 0, 0, 0,  // column 2
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 3
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 4
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 5
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 6
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 7
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 8
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 9
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 10
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 11
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 12
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 13
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 14
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 15
+    0, 0, 0, 0, 0, 0, 0, 0,  // column 16
+    7, 0, 0, 0, 0, 0, 0, 7,  // column 17
+};
+
+Bytes RowsFrame(std::uint16_t ticks) { return testing::FrameRecord(ticks, kRowsPixels); }
+
+// Every pixel bright.
+const std::string kBrightRows = [] {
+  std::string rows;
+  for (int row = 0; row < 8; ++row) rows += "111111111111111111\n";
+  return rows;
+}();
+const Bytes kBrightFrameOf1Tick = testing::FrameRecord(1, std::vector<std::uint8_t>(144, 7));
+
+void ExpectOutcome(const MovieOutcome& actual, const Bytes& bytes, std::string_view error = "",
+                   int number = 0) {
+  EXPECT_EQ(actual.bytes, bytes);
+  EXPECT_EQ(actual.error, error);
+  EXPECT_EQ(actual.errorNumber, number);
+}
+
+struct BlmCase {
+  const char* what;
+  std::string movie;
+  Bytes bytes;
+  std::string error = "";
+  int number = 0;
+};
+
+void ExpectCases(const std::vector<BlmCase>& cases) {
+  // A block size of 7 makes lines straddle blocks and the frame file write in pieces.
+  for (const std::size_t batch : {IoBatchSize(), std::size_t{7}}) {
+    const testing::ScopedIoBatchSize batchSize(batch);
+    for (const BlmCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", batch " + std::to_string(batch));
+      ExpectOutcome(Convert(c.movie), c.bytes, c.error, c.number);
+    }
+  }
+}
+
+TEST(ConvertBlmFile, OneFrameIsItsTicksAndItsPixelsColumnByColumn) {
+  const Bytes expected = {
+      5, 0,                    // 100 ms
+      7, 0, 0, 0, 0, 0, 0, 0,  // column 0
+      0, 7, 0, 0, 0, 0, 0, 0,  // column 1
+      0, 0, 7, 0, 0, 0, 0, 0,  // column 2
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 3
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 4
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 5
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 6
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 7
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 8
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 9
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 10
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 11
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 12
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 13
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 14
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 15
+      0, 0, 0, 0, 0, 0, 0, 0,  // column 16
+      7, 0, 0, 0, 0, 0, 0, 7,  // column 17
+  };
+  ASSERT_EQ(expected.size(), 146u);
+  ExpectOutcome(Convert("@100\n" + kRows), expected);
+}
+
+TEST(ConvertBlmFile, FindsTheDurationLineAndItsNumber) {
+  ExpectCases({
+      {"blanks around @ and the number", "  @ 100  \n" + kRows, RowsFrame(5)},
+      {"tab before @", "\t@100\t\n" + kRows, RowsFrame(5)},
+      {"other lines between frames", "title\n\n  # note\n x@1\n@100\n" + kRows + "0@\nend\n@100\n" + kRows,
+       Concat({RowsFrame(5), RowsFrame(5)})},
+      {"@ alone", "@\n" + kRows, {}, NotANumber("")},
+      {"@ and blanks", "@    \n" + kRows, {}, NotANumber("")},
+      {"a unit after the number", "@100 ms\n" + kRows, {}, NotANumber("100 MS")},
+      {"a failing duration after a frame", "@100\n" + kRows + "@1O0\n" + kRows, RowsFrame(5),
+       NotANumber("1O0")},
+  });
+}
+
+TEST(ConvertBlmFile, DurationTextsGiveTheirTicks) {
+  const struct {
+    std::string text;
+    std::uint16_t ticks;
+  } cases[] = {
+      {"100", 5},
+      {"+100", 5},
+      {"$64", 5},
+      {"X64", 5},
+      {"x64", 5},
+      {"0x64", 5},  // upper-cased to 0X64
+      {"0X64", 5},
+      {"010", 0},     // 10 ms
+      {"01000", 50},  // no octal: 1000 ms
+      {"-20", 3275},  // 0xCB 0x0C
+      {"$FFFFFFEC", 3275},
+      {"$ffffffec", 3275},
+      {"19", 0},
+      {"20", 1},
+      {"65536", 0},
+      {"65556", 1},
+      {"2147483647", 3276},
+      {"-2147483648", 0},
+      {"100\0xyz"s, 5},  // a NUL ends the number
+      {"100\0 ms"s, 5},
+      {"\x01\t100", 5},                        // the text is trimmed of every code up to 32, not only blanks
+      {"1" + std::string(199, ' ') + "A", 0},  // the letter at position 202 is outside the window
+      {"100" + std::string(197, ' ') + "A", 5},  // the same window, with a duration one can see
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Bytes frame = RowsFrame(c.ticks);
+    ExpectOutcome(Convert("@" + c.text + "\n" + kRows), frame);
+  }
+  const Bytes minus20 = Convert("@-20\n" + kRows).bytes;
+  ASSERT_EQ(minus20.size(), 146u);
+  EXPECT_EQ(Bytes(minus20.begin(), minus20.begin() + 2), (Bytes{0xCB, 0x0C}));
+}
+
+TEST(ConvertBlmFile, DurationTextsThatFailAreQuotedAndAppendNothing) {
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"1" + std::string(198, ' ') + "A",
+       "1" + std::string(198, ' ') + "A"},  // the letter at position 201 counts
+      {"100" + std::string(196, ' ') + "A", "100" + std::string(196, ' ') + "A"},
+      {"2147483648", "2147483648"},
+      {"$100000000", "$100000000"},
+      {"-$14", "-$14"},
+      {"- 5", "- 5"},
+      {"1,5", "1,5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The complete frame before the failing one stays; the failing one appends nothing.
+    ExpectOutcome(Convert("@100\n" + kRows + "@" + c.text + "\n" + kRows), RowsFrame(5),
+                  NotANumber(c.quoted));
+  }
+}
+
+TEST(ConvertBlmFile, RowsAreTheEightLinesAfterTheDurationWhateverTheyHold) {
+  const std::string rows =
+      "000000000000000000111\n"  // past the 18th character nothing counts
+      "   100000000000000000\n"  // leading blanks go, the row moves left
+      // blanks inside, letters, signs, high bytes: 7
+      "0 0A0@0#0z0.0-0\x80"
+      "0\x7F\n"
+      "1010\n"  // short: the missing columns are 0
+      "\n"      // empty: all 0
+      "    \n"  // only blanks: empty after trimming
+      "@100\n"  // an @ line here is a row, not a frame
+      "#1\n";   // and so is a # line
+  const Bytes expected = FrameOfRows(5, DigitRows({
+                                            "000000000000000000",
+                                            "700000000000000000",
+                                            "070707070707070707",
+                                            "707000000000000000",
+                                            "000000000000000000",
+                                            "000000000000000000",
+                                            "770000000000000000",
+                                            "770000000000000000",
+                                        }));
+  // A bright frame first, so that no column keeps a value from it.
+  ExpectCases({
+      {"rows of every kind", "@20\n" + kBrightRows + "@100\n" + rows,
+       Concat({kBrightFrameOf1Tick, expected})},
+  });
+}
+
+TEST(ConvertBlmFile, EndOfFileInsideAFrameKeepsItsTickBytes) {
+  const Bytes frameThenTicks = Concat({RowsFrame(5), Bytes{10, 0}});
+  ExpectCases({
+      {"duration line last, without LF", "@100\n" + kRows + "@200", frameThenTicks, std::string(kReadPastEnd),
+       100},
+      {"duration line last, with LF", "@100\n" + kRows + "@200\n", frameThenTicks, std::string(kReadPastEnd),
+       100},
+      {"three rows", "@100\n" + kRows + "@200\n" + kRows.substr(0, 3 * 19), frameThenTicks,
+       std::string(kReadPastEnd), 100},
+      {"seven rows", "@100\n" + kRows + "@200\n" + kRows.substr(0, 7 * 19), frameThenTicks,
+       std::string(kReadPastEnd), 100},
+      {"only a duration line", "@100", {5, 0}, std::string(kReadPastEnd), 100},
+      {"eighth row without LF", "@100\n" + kRows + "@200\n" + kRows.substr(0, 8 * 19 - 1),
+       Concat({RowsFrame(5), RowsFrame(10)})},
+  });
+}
+
+TEST(ConvertBlmFile, LineEndsDoNotChangeTheFrames) {
+  const std::string lines[] = {"note",
+                               "@100",
+                               "100000000000000001",
+                               "010000000000000000",
+                               "001000000000000000",
+                               "000000000000000000",
+                               "000000000000000000",
+                               "000000000000000000",
+                               "000000000000000000",
+                               "000000000000000001",
+                               "",
+                               "@20",
+                               "111111111111111111",
+                               "111111111111111111",
+                               "111111111111111111",
+                               "111111111111111111",
+                               "111111111111111111",
+                               "111111111111111111",
+                               "111111111111111111",
+                               "111111111111111111"};
+  const Bytes expected = Concat({RowsFrame(5), kBrightFrameOf1Tick});
+  for (const std::string_view end : {"\n", "\r\n"}) {
+    std::string movie;
+    for (const std::string& line : lines) movie += line + std::string(end);
+    ExpectCases({
+        {"every line ended", movie, expected},
+        {"no line end after the last line", movie.substr(0, movie.size() - end.size()), expected},
+        {"a CR, a blank and a CR after the last line", movie.substr(0, movie.size() - end.size()) + "\r \r",
+         expected},
+    });
+  }
+}
+
+// Enough frames that the input and the frame file cross many block edges,
+// each frame with its own duration and pattern so that none can stand in
+// for another.
+TEST(ConvertBlmFile, ManyFramesFollowOneAnotherInFileOrder) {
+  std::string movie;
+  Bytes expected;
+  for (int frame = 0; frame < 600; ++frame) {
+    movie += "@" + std::to_string(20 * frame) + "\n";
+    std::array<std::string, 8> rows;
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 18; ++column)
+        rows[row] += (column + 2 * row + frame) % 7 == 0 ? '7' : '0';
+      std::string line = rows[row];
+      std::replace(line.begin(), line.end(), '7', static_cast<char>('a' + frame % 26));
+      movie += line + "\n";
+    }
+    const auto ticks = static_cast<std::uint16_t>(frame);
+    expected = Concat({expected, FrameOfRows(ticks, DigitRows({rows[0], rows[1], rows[2], rows[3], rows[4],
+                                                               rows[5], rows[6], rows[7]}))});
+  }
+  ASSERT_GT(expected.size(), 64u * 1024u);
+  ExpectOutcome(Convert(movie), expected);
+}
+
+// Random movies of lines that matter, failing ones among them, give the
+// same frame file and failure at every block size.
+TEST(ConvertBlmFile, GivesTheSameResultAtEveryBlockSize) {
+  const std::string lines[] = {"@100", "@20",  "  @ $64 ", "111111111111111111", "000000000000000000", "1010",
+                               "",     "note", "#",        "\xEF\xBB\xBF@1"};
+  const std::string failingLines[] = {"@", "@x"};
+  std::mt19937 random(146);
+  for (int movie = 0; movie < 40; ++movie) {
+    SCOPED_TRACE("movie " + std::to_string(movie));
+    testing::ExpectSameAtEveryBatchSize(ConvertBlmFile, testing::RandomMovie(random, lines, failingLines));
+  }
+}
+
+TEST(ConvertBlmFile, CrAloneMakesOneLine) {
+  std::string rows;
+  std::string digits;
+  for (int row = 0; row < 8; ++row) {
+    rows += "100000000000000001\r";
+    digits += "100000000000000001";
+  }
+  ExpectCases({
+      // The duration text runs into the rows: 100, then 144 digits, is no number.
+      {"a duration line first", "@100\r" + rows, {}, NotANumber("100" + digits)},
+      {"another line first", "note\r@100\r" + rows, {}},
+      {"a duration line and no rows", "@100\r\r", {5, 0}, std::string(kReadPastEnd), 100},
+  });
+}
+
+TEST(ConvertBlmFile, AByteOrderMarkHidesTheFirstDurationLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  ExpectCases({
+      {"one frame", mark + "@100\n" + kRows, {}},
+      {"two frames", mark + "@100\n" + kRows + "@20\n" + kBrightRows, kBrightFrameOf1Tick},
+  });
+}
+
+TEST(ConvertBlmFile, MoviesWithoutFramesAppendNothing) {
+  ExpectCases({
+      {"empty file", "", {}},
+      {"empty lines", "\n\r\n\n", {}},
+      {"other lines", "hello\n 100\n0000\n#@100\nx@100\n" + kRows, {}},
+  });
+}
+
+TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  std::filesystem::create_symlink(folder.path() / "gone.blm", folder.path() / "dangling.blm");
+  const struct {
+    std::string movie;
+    int number;
+    std::string message;
+  } cases[] = {
+      {folder / "missing.blm", 2, "Datei nicht gefunden"},
+      {folder / "missing/a.blm", 3, "Ungültiger Dateiname"},
+      {folder / "sub", 5, "Dateizugriff verweigert"},
+      {folder / "dangling.blm", 2, "Datei nicht gefunden"},  // a link to nothing is a missing file
+  };
+  const std::string frames = folder / "frames.bin";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.movie);
+    try {
+      testing::ConvertOne(ConvertBlmFile, c.movie, frames);
+      ADD_FAILURE() << "converted";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Number(), c.number);
+      EXPECT_EQ(error.Message(), c.message);
+    }
+    EXPECT_EQ(testing::ReadFile(frames), Bytes{});
+  }
+}
+
+TEST(ConvertBlmFile, AFailureReleasesTheMovieAndTheFrameFile) {
+  const int before = testing::OpenDescriptorCount();
+  if (before < 0) GTEST_SKIP() << "the open descriptors cannot be counted here";
+  for (const std::string& movie : {"@100\n" + kRows + "@200\n", "@100\n" + kRows + "@x\n", "@100\n"s}) {
+    EXPECT_NE(Convert(movie).error, "");
+    EXPECT_EQ(testing::OpenDescriptorCount(), before) << movie;
+  }
+}
+
+TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
+  testing::TempFolder folder;
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  const std::string movie = folder / "read-only.blm";
+  const std::string frames = folder / "frames.bin";
+  testing::WriteFile(movie, "@100\n" + kRows);
+  std::filesystem::permissions(movie, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+  OpenOutputFile(frames);
+  {
+    const testing::AsOrdinaryUser user;
+    // Where root cannot give up its rights, the movie still has to convert.
+    if (user.Active()) {
+      std::FILE* writable = std::fopen(movie.c_str(), "r+b");
+      EXPECT_EQ(writable, nullptr) << "the movie is not read-only";
+      if (writable) std::fclose(writable);
+    }
+    try {
+      ConvertBlmFile(movie);
+    } catch (const ConversionError& error) {
+      ADD_FAILURE() << error.Message();
+      TheOutputFile().Abandon();
+    }
+  }
+  CloseOutputFile();
+  EXPECT_EQ(testing::ReadFile(frames), RowsFrame(5));
+}
+
+}  // namespace
+}  // namespace varnolux

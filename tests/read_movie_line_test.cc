@@ -1,0 +1,244 @@
+#include "conversion/read_movie_line.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+#include "tests/movie_support.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using namespace std::string_literals;
+using testing::ScopedIoBatchSize;
+
+struct LineRead {
+  std::string line;
+  bool atEnd;  // the end test right after the line
+  bool operator==(const LineRead&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineRead& read) {
+  out << "{\"";
+  for (const char c : read.line) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code >= 127) {
+      out << "\\x" << std::hex << static_cast<int>(code) << std::dec;
+    } else {
+      out << c;
+    }
+  }
+  return out << "\", " << (read.atEnd ? "end" : "more") << "}";
+}
+
+// Reads the file as a converter does (end test, then a line) until it is at
+// its end, then checks that one more read fails as reading past the end.
+std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
+  InputFile file(path);
+  std::vector<LineRead> lines;
+  while (!file.AtEnd()) {
+    std::string line(ReadMovieLine(file));
+    lines.push_back({std::move(line), file.AtEnd()});
+  }
+  try {
+    ReadMovieLine(file);
+    ADD_FAILURE() << "a read at the end succeeded";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Number(), 100);
+    EXPECT_EQ(error.Message(), "Versuch hinter dem Dateiende zu lesen");
+  }
+  file.Close();
+  return lines;
+}
+
+std::vector<LineRead> ReadAllLines(std::string_view content) {
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  testing::WriteFile(path, content);
+  return ReadAllLinesOf(path);
+}
+
+// The lines of a file where only the last is followed by the end.
+std::vector<LineRead> Lines(std::initializer_list<std::string> texts) {
+  std::vector<LineRead> lines;
+  for (const std::string& text : texts) lines.push_back({text, false});
+  if (!lines.empty()) lines.back().atEnd = true;
+  return lines;
+}
+
+struct LineCase {
+  std::string content;
+  std::vector<LineRead> lines;
+};
+
+const std::vector<LineCase>& LineCases() {
+  static const std::vector<LineCase> cases = {
+      // Line ends.
+      {"", {}},
+      {"a", Lines({"A"})},
+      {"a\n", Lines({"A"})},
+      {"a\nb", Lines({"A", "B"})},
+      {"a\nb\n", Lines({"A", "B"})},
+      {"a\r\nb\r\n", Lines({"A", "B"})},
+      {"a\r\nb", Lines({"A", "B"})},
+      {"a\rb\rc\r", Lines({"ABC"})},  // CR alone ends no line
+      {"a\r", Lines({"A"})},
+      {"\r", Lines({""})},
+      {"x\r\ry\n", Lines({"XY"})},
+      {"abcdef\r\ngh", Lines({"ABCDEF", "GH"})},
+      // Empty lines.
+      {"\n", Lines({""})},
+      {"\n\n", Lines({"", ""})},
+      {"\r\n", Lines({""})},
+      {"a\n\nb\n", Lines({"A", "", "B"})},
+      {"  \r\n  x  \r\n\t\n", Lines({"", "X", ""})},
+      // NUL bytes are kept inside a line and trimmed at its ends.
+      {"\0"s, Lines({""})},
+      {"\0a\0b\0\n"s, Lines({"A\0B"s})},
+      {"a\0\n\0"s, Lines({"A", ""})},
+      // Trimming: codes 0-32 at both ends, nothing else.
+      {" \t\x01\x1F\x20"
+       "ab \x0B\x0C\n",
+       Lines({"AB"})},
+      {"a b\tc\n", Lines({"A B\tC"})},
+      {" \r a \r ", Lines({"A"})},
+      {"\x7F"
+       "a\x7F",
+       Lines({"\x7F"
+              "A\x7F"})},
+      {"\x80 a \xFF\n", Lines({"\x80 A \xFF"})},
+      {" \x80\n\xA0x\xA0", Lines({"\x80", "\xA0X\xA0"})},
+      {"\x21!\n", Lines({"!!"})},
+      // Upper-casing: a-z only, accented bytes unchanged.
+      {"`abcxyz{@[AZ\n", Lines({"`ABCXYZ{@[AZ"})},
+      {"\xE4\xF6\xFC\xC3\xA4\xFF\n", Lines({"\xE4\xF6\xFC\xC3\xA4\xFF"})},
+      // Lines around the block edges of small batch sizes.
+      {"abcdefg\nhijklmn\nopqrstuvwxyz0123\n\n4\n",
+       Lines({"ABCDEFG", "HIJKLMN", "OPQRSTUVWXYZ0123", "", "4"})},
+      {"abcdef\r\n\r\nghijk\r\r\r\r\r\r\r\nl", Lines({"ABCDEF", "", "GHIJK", "L"})},
+  };
+  return cases;
+}
+
+TEST(ReadMovieLine, SplitsTrimsAndUpperCasesEveryLine) {
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  for (const LineCase& c : LineCases()) {
+    testing::WriteFile(path, c.content);
+    // Batch sizes 1 to 9 put every block edge at every place of these short files.
+    for (const std::size_t batch :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{6},
+          std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}, kDefaultIoBatchSize}) {
+      const ScopedIoBatchSize batchSize(batch);
+      EXPECT_EQ(ReadAllLinesOf(path), c.lines)
+          << "batch " << batch << ", content " << LineRead{c.content, false};
+    }
+  }
+}
+
+// Any file gives the same lines whatever the block size: random files of the
+// bytes that matter, compared with one system call per byte.
+TEST(ReadMovieLine, GivesTheSameLinesAtEveryBlockSize) {
+  const char alphabet[] = {'a', 'Z', ' ', '\t', '\r', '\n', '\0', '\x7F', '\x80', '\xFF'};
+  std::mt19937 random(20261216);
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  for (int file = 0; file < 100; ++file) {
+    std::string content(random() % 40, ' ');
+    for (char& c : content) c = alphabet[random() % std::size(alphabet)];
+    testing::WriteFile(path, content);
+    std::vector<LineRead> oneByOne;
+    {
+      const ScopedIoBatchSize batchSize(1);
+      oneByOne = ReadAllLinesOf(path);
+    }
+    for (const std::size_t batch : {std::size_t{2}, std::size_t{3}, std::size_t{7}, kDefaultIoBatchSize}) {
+      const ScopedIoBatchSize batchSize(batch);
+      EXPECT_EQ(ReadAllLinesOf(path), oneByOne)
+          << "batch " << batch << ", content " << LineRead{content, false};
+    }
+  }
+}
+
+TEST(ReadMovieLine, ReadsALineLongerThanTheBlock) {
+  std::string longLine(200000, 'q');
+  longLine.front() = 'x';
+  longLine.back() = 'y';
+  std::string expected(200000, 'Q');
+  expected.front() = 'X';
+  expected.back() = 'Y';
+  for (const std::size_t batch : {kDefaultIoBatchSize, std::size_t{7}}) {
+    const ScopedIoBatchSize batchSize(batch);
+    EXPECT_EQ(ReadAllLines(" " + longLine + "\r\nnext"),
+              (std::vector<LineRead>{{expected, false}, {"NEXT", true}}))
+        << "batch " << batch;
+    EXPECT_EQ(ReadAllLines("first\n" + longLine), (std::vector<LineRead>{{"FIRST", false}, {expected, true}}))
+        << "batch " << batch;
+  }
+}
+
+TEST(ReadMovieLine, FailsAtTheEndBeforeAnyEndTest) {
+  testing::TempFolder folder;
+  const std::string path = folder / "empty";
+  testing::WriteFile(path, "");
+  InputFile file(path);
+  EXPECT_TRUE(file.AtEnd());
+  try {
+    ReadMovieLine(file);
+    ADD_FAILURE() << "a read of an empty file succeeded";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Number(), 100);
+    EXPECT_EQ(error.Message(), "Versuch hinter dem Dateiende zu lesen");
+  }
+  // The failure changes nothing: the file is still at its end and fails again.
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_THROW(ReadMovieLine(file), EInOutError);
+}
+
+// The end test measures the file when it is made, so bytes appended after a
+// line was read (as the frame file grows when it is its own input) are read.
+TEST(ReadMovieLine, ReadsWhatWasAppendedAfterTheEndTest) {
+  testing::TempFolder folder;
+  const std::string path = folder / "growing";
+  testing::WriteFile(path, "a\nb");
+  std::ofstream appender(path, std::ios::binary | std::ios::app);
+  InputFile file(path);
+  EXPECT_EQ(ReadMovieLine(file), "A");
+  EXPECT_EQ(ReadMovieLine(file), "B");
+  EXPECT_TRUE(file.AtEnd());
+  appender << "c\nd" << std::flush;
+  EXPECT_FALSE(file.AtEnd());
+  EXPECT_EQ(ReadMovieLine(file), "C");  // a line already ended stays ended
+  EXPECT_EQ(ReadMovieLine(file), "D");
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
+}
+
+TEST(Trim, RemovesCodesUpTo32AtBothEndsOnly) {
+  const struct {
+    std::string text;
+    std::string trimmed;
+  } cases[] = {
+      {"", ""},
+      {" ", ""},
+      {"\0\x01\x1F \t\r\n"s, ""},
+      {" a ", "a"},
+      {"\0a b\0"s, "a b"},
+      {"\x7F", "\x7F"},
+      {"\x80", "\x80"},
+      {" \xFF ", "\xFF"},
+      {"\x21", "\x21"},
+      {"  x\x01y  ", "x\x01y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << LineRead{c.text, false};
+}
+
+}  // namespace
+}  // namespace varnolux

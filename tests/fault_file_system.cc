@@ -1,7 +1,5 @@
 #include "tests/fault_file_system.h"
 
-#include <filesystem>
-
 namespace varnolux::testing {
 
 std::string_view FileCallName(FileCall call) {
@@ -117,12 +115,6 @@ std::vector<std::string> FaultFileSystem::ListFolder(const std::string& folder) 
   // A listing cannot fail: what cannot be listed is left out, here everything.
   if (CountOpen(FileCall::kListFolder, folder) == FaultKind::kError) return {};
   return target().ListFolder(folder);
-}
-
-std::size_t OpenDescriptorCount() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
 }
 
 }  // namespace varnolux::testing

@@ -87,7 +87,4 @@ class FaultFileSystem : public FileSystemWrapper {
   std::set<std::string, std::less<>> knownPaths_;  // never shrinks, so records stay valid
 };
 
-/// The number of descriptors this process has open, from /proc/self/fd.
-std::size_t OpenDescriptorCount();
-
 }  // namespace varnolux::testing

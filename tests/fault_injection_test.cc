@@ -15,6 +15,7 @@
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "tests/fault_file_system.h"
+#include "tests/movie_support.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -300,24 +301,12 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.title; }
 
-// Sets the I/O batch size for one test.
-class ScopedIoBatch {
- public:
-  explicit ScopedIoBatch(std::size_t bytes) : previous_(IoBatchSize()) { SetIoBatchSize(bytes); }
-  ~ScopedIoBatch() { SetIoBatchSize(previous_); }
-  ScopedIoBatch(const ScopedIoBatch&) = delete;
-  ScopedIoBatch& operator=(const ScopedIoBatch&) = delete;
-
- private:
-  std::size_t previous_;
-};
-
 TEST_P(FaultInjection, EveryCallFailedGivesExactlyItsOwnFailure) { CheckEveryCall(); }
 
 // Batches of a few bytes split lines, frames and flushes at odd places.
 TEST_P(FaultInjection, EveryCallFailedWithBatchesOfFiveBytes) {
   if (IoBatchSize() == 1) GTEST_SKIP() << "the same run as in the batched suite";
-  ScopedIoBatch batch(5);
+  testing::ScopedIoBatchSize batch(5);
   CheckEveryCall();
 }
 
@@ -344,7 +333,7 @@ void FaultInjection::CheckEveryCall() {
   for (const CallRecord& call : cleanCalls)
     EXPECT_FALSE(call.call == FileCall::kClose && call.path == "-") << "standard output closed";
 
-  const std::size_t descriptors = testing::OpenDescriptorCount();
+  const int descriptors = testing::OpenDescriptorCount();
   std::size_t faultRuns = 0, exact = 0, cleanRunsAfter = 0;
   std::vector<std::string> mismatches;
   for (std::size_t n = 1; n <= cleanCalls.size(); ++n) {

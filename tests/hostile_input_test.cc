@@ -12,6 +12,7 @@
 
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
+#include "tests/movie_support.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -34,18 +35,6 @@ constexpr bool kUnderAddressSanitizer = false;
 #else
 constexpr bool kUnderAddressSanitizer = false;
 #endif
-
-// Sets the I/O batch size for a scope.
-class ScopedIoBatch {
- public:
-  explicit ScopedIoBatch(std::size_t bytes) : previous_(IoBatchSize()) { SetIoBatchSize(bytes); }
-  ~ScopedIoBatch() { SetIoBatchSize(previous_); }
-  ScopedIoBatch(const ScopedIoBatch&) = delete;
-  ScopedIoBatch& operator=(const ScopedIoBatch&) = delete;
-
- private:
-  std::size_t previous_;
-};
 
 // A frame of one lit pixel at column 0, row 0, as a BLM movie and as its record.
 std::string SmallBlmFrame(int milliseconds) {
@@ -157,7 +146,7 @@ TEST(HostileInput, RandomAndBinaryBytesUnderBothExtensions) {
     for (const std::string name : {"movie.blm", "movie.bml"}) {
       const MovieOutcome outcome = ConvertAlone(folder, name, content);
       for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, kDefaultIoBatchSize}) {
-        ScopedIoBatch scoped(batch);
+        testing::ScopedIoBatchSize scoped(batch);
         EXPECT_EQ(ConvertAlone(folder, name, content), outcome)
             << what << " as " << name << ", batch " << batch;
       }

@@ -4,12 +4,13 @@
 BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
+BENCH_PACKAGES := libbenchmark-dev python3 time
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := parse_integer blm_movie bml_movie
 
-.PHONY: run convert test test-sanitize fuzz build deps-build deps-test deps-fuzz clean
+.PHONY: run convert test test-sanitize fuzz build bench deps-build deps-test deps-fuzz deps-bench clean
 
 # Starts the window in examples/, where Convert! works at once with its defaults.
 run: build
@@ -49,6 +50,14 @@ fuzz: deps-build deps-fuzz
 	    || exit 1; \
 	done
 
+# Optimised build, a corpus of our own made once in build/bench/, then the
+# timings against cat and one-byte batches, and the micro-benchmarks.
+bench: deps-build deps-bench
+	cmake --preset bench
+	cmake --build --preset bench
+	python3 bench/run_bench.py --build build/bench
+	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
+
 build: deps-build
 	cmake --preset dev
 	cmake --build --preset dev
@@ -61,6 +70,9 @@ deps-test:
 
 deps-fuzz:
 	@scripts/install-packages $(FUZZ_PACKAGES)
+
+deps-bench:
+	@scripts/install-packages $(BENCH_PACKAGES)
 
 clean:
 	rm -rf build examples/VX2.BIN

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t kValueLength = 200;
 constexpr std::size_t kRowTextLength = 1000;
+constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
 class BmlScanner {
@@ -24,17 +25,13 @@ class BmlScanner {
       const auto duration = AttributeValue(line, "DURATION=");
       WriteFrameTicks(duration ? ParseInteger(*duration) : 0);
     } else if (line.starts_with("<ROW>")) {
-      if (row_ < kRows) StoreRow(Trim(line.substr(5, kRowTextLength)).substr(0, kColumns));
+      if (row_ < kRows) StoreRow(Trim(line.substr(5, kRowTextLength)));
     }
   }
 
  private:
   void StoreRow(std::string_view text) {
-    for (int column = 0; column < kColumns; ++column) {
-      const auto at = static_cast<std::size_t>(column);
-      // A short row leaves its last columns dark.
-      frame_.At(column, row_) = at < text.size() ? BmlPixel(static_cast<unsigned char>(text[at]), depth_) : 0;
-    }
+    StoreBmlRow(text, row_, depth_, frame_);
     if (++row_ == kRows) WriteFramePixels(frame_);
   }
 
@@ -65,6 +62,21 @@ std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
   }
   const unsigned value = static_cast<std::uint8_t>(character - 48);
   return static_cast<std::uint8_t>(value << (3 - depth));
+}
+
+void StoreBmlRow(std::string_view text, int row, std::uint8_t depth, FrameBuffer& frame) {
+  auto pixel = [&](int column) {
+    return BmlPixel(static_cast<unsigned char>(text[static_cast<std::size_t>(column)]), depth);
+  };
+  if (text.size() >= kRowLength) {
+    // The usual row: a loop of known length, which the compiler unrolls.
+    for (int column = 0; column < kColumns; ++column) frame.At(column, row) = pixel(column);
+    return;
+  }
+  // A short row leaves its last columns dark.
+  const int given = static_cast<int>(text.size());
+  for (int column = 0; column < kColumns; ++column)
+    frame.At(column, row) = column < given ? pixel(column) : 0;
 }
 
 void ConvertBmlFile(const std::string& path) {

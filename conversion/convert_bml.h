@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/frame.h"
+
 namespace varnolux {
 
 /// Appends the frames of one BML markup movie to the open frame file. A line
@@ -20,5 +22,9 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
 /// The pixel byte of a row character at a depth of bits per pixel, scaled to
 /// the display's 3 bits and never clamped.
 std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth);
+
+/// Stores the pixels of one row text (the trimmed text after <ROW>; its
+/// first 18 characters count) in the frame, at a depth of bits per pixel.
+void StoreBmlRow(std::string_view text, int row, std::uint8_t depth, FrameBuffer& frame);
 
 }  // namespace varnolux

@@ -36,6 +36,8 @@ class InputFile {
 
   /// Room for a line that does not fit in one block.
   std::string& LineStore() { return lineStore_; }
+  /// Whether the line reader found a CR in the block that may stay inside a line.
+  bool& BlockHoldsInnerCarriageReturn() { return blockHoldsInnerCarriageReturn_; }
 
  private:
   bool SizeReached();
@@ -48,6 +50,7 @@ class InputFile {
   std::size_t end_ = 0;
   std::uint64_t position_ = 0;  // bytes read from the system so far
   std::string lineStore_;
+  bool blockHoldsInnerCarriageReturn_ = false;
 };
 
 }  // namespace varnolux

@@ -78,17 +78,17 @@ class ErrorBoxTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::newRow("our program") << "varnolux-converter"
-                                 << "Varnolux-converter";
+                                 << "varnolux-converter";
     QTest::newRow("upper case with extension") << "CONVERTER.EXE"
                                                << "Converter";
-    QTest::newRow("path with folders") << "/usr/local/bin/varnolux-converter"
+    QTest::newRow("path with folders") << "/usr/local/bin/VarNolux-Converter"
                                        << "Varnolux-converter";
     QTest::newRow("dot in a folder name") << "/opt/v1.2/MyTool"
                                           << "Mytool";
     QTest::newRow("several dots") << "Conv.Tool.exe"
                                   << "Conv";
     QTest::newRow("lower case first") << "xCONVERT"
-                                      << "Xconvert";
+                                      << "xconvert";
     QTest::newRow("no extension, upper case") << "CONVERTER"
                                               << "Converter";
     QTest::newRow("starts with a dot") << ".hidden"
@@ -100,7 +100,7 @@ class ErrorBoxTest : public QObject {
     QCOMPARE(varnolux::ui::TitleFromExecutable(path), title);
   }
 
-  void titleOfThisProgram() { QCOMPARE(varnolux::ui::ApplicationTitle(), QStringLiteral("Ui_tests")); }
+  void titleOfThisProgram() { QCOMPARE(varnolux::ui::ApplicationTitle(), QStringLiteral("ui_tests")); }
 
   void boxIsModalWithStopIconAndOneOkButton() {
     varnolux::ui::SetErrorBoxPresenter(nullptr);  // the real box

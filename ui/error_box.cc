@@ -44,7 +44,7 @@ QString TitleFromExecutable(const QString& executablePath) {
 #endif
   QString name = executablePath.mid(start);
   if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) name.truncate(dot);
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  return name.left(1) + name.mid(1).toLower();  // the first character keeps its case
 }
 
 QString ApplicationTitle() { return TitleFromExecutable(QCoreApplication::applicationFilePath()); }

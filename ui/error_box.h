@@ -12,9 +12,9 @@ namespace varnolux::ui {
 std::string WithFullStop(std::string message);
 
 /// The application title made from the path of the executable: its name
-/// without folders, cut off before the first ".", the first character in
-/// upper case and every other in lower case ("varnolux-converter" gives
-/// "Varnolux-converter", "CONVERTER.EXE" gives "Converter").
+/// without folders, cut off before the first ".", every character after the
+/// first in lower case ("varnolux-converter" stays "varnolux-converter",
+/// "CONVERTER.EXE" gives "Converter").
 QString TitleFromExecutable(const QString& executablePath);
 
 /// The title of this program, from the file it was started from.

@@ -1,0 +1,169 @@
+// Where the time of a conversion goes: the line reader, the number parser,
+// the decoding of a row, the frame file, and whole movies end to end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "conversion/convert_blm.h"
+#include "conversion/convert_bml.h"
+#include "conversion/frame.h"
+#include "conversion/input_file.h"
+#include "conversion/output_file.h"
+#include "conversion/parse_integer.h"
+#include "conversion/read_movie_line.h"
+
+namespace varnolux {
+namespace {
+
+constexpr int kFrames = 6000;  // about 1 MB of movie text
+
+// A folder of its own for the movies and frame files, removed at exit.
+const std::filesystem::path& WorkFolder() {
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varnolux-benchmarks-" + std::to_string(::getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() { std::filesystem::remove_all(path); }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+std::string PatternRow(int frame, int row) {
+  std::string text;
+  for (int column = 0; column < kColumns; ++column) text += (frame + row * column) % 3 == 0 ? '1' : '0';
+  return text;
+}
+
+std::string DurationText(int frame) { return std::to_string(40 + frame % 5 * 20); }
+
+std::string BlmMovie(std::string_view lineEnd) {
+  std::string movie = "Benchmark movie";
+  movie.append(lineEnd);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    movie.append("@").append(DurationText(frame)).append(lineEnd);
+    for (int row = 0; row < kRows; ++row) movie.append(PatternRow(frame, row)).append(lineEnd);
+  }
+  return movie;
+}
+
+std::string BmlMovie() {
+  std::string movie = "<?xml version=\"1.0\"?>\n<blm width=\"18\" height=\"8\" bits=\"4\" channels=\"1\">\n";
+  for (int frame = 0; frame < kFrames; ++frame) {
+    movie.append("  <frame duration=\"").append(DurationText(frame)).append("\">\n");
+    for (int row = 0; row < kRows; ++row)
+      movie.append("    <row>").append(PatternRow(frame, row)).append("</row>\n");
+    movie.append("  </frame>\n");
+  }
+  return movie.append("</blm>\n");
+}
+
+enum class Movie { kBlmLf, kBlmCrLf, kBml };
+
+// The movie written once to a file; later calls give its path and size.
+const std::string& MovieFile(Movie movie, std::size_t* size) {
+  static std::array<std::string, 3> paths;
+  static std::array<std::size_t, 3> sizes;
+  const auto index = static_cast<std::size_t>(movie);
+  if (paths[index].empty()) {
+    const std::string text =
+        movie == Movie::kBml ? BmlMovie() : BlmMovie(movie == Movie::kBlmLf ? "\n" : "\r\n");
+    paths[index] =
+        (WorkFolder() / ("movie" + std::to_string(index) + (movie == Movie::kBml ? ".bml" : ".blm")));
+    std::ofstream(paths[index], std::ios::binary) << text;
+    sizes[index] = text.size();
+  }
+  *size = sizes[index];
+  return paths[index];
+}
+
+void ReadMovieLines(benchmark::State& state, Movie movie) {
+  std::size_t size = 0;
+  const std::string& path = MovieFile(movie, &size);
+  for (auto _ : state) {
+    InputFile input(path);
+    while (!input.AtEnd()) benchmark::DoNotOptimize(ReadMovieLine(input));
+    input.Close();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK_CAPTURE(ReadMovieLines, blm_lf, Movie::kBlmLf);
+BENCHMARK_CAPTURE(ReadMovieLines, blm_crlf, Movie::kBlmCrLf);
+BENCHMARK_CAPTURE(ReadMovieLines, bml, Movie::kBml);
+
+void ParseDurations(benchmark::State& state) {
+  constexpr std::array<std::string_view, 8> kTexts{"100", "40",  "250",   "1000",
+                                                   "-20", "$64", "0X1F4", "2147483647"};
+  for (auto _ : state) {
+    for (const std::string_view text : kTexts) benchmark::DoNotOptimize(ParseInteger(text));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTexts.size()));
+}
+BENCHMARK(ParseDurations);
+
+// One frame's eight rows, decoded into a frame buffer.
+void DecodeBlmRows(benchmark::State& state) {
+  const std::string text = PatternRow(1, 1);
+  FrameBuffer frame;
+  for (auto _ : state) {
+    for (int row = 0; row < kRows; ++row) StoreBlmRow(text, row, frame);
+    benchmark::DoNotOptimize(frame);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(DecodeBlmRows);
+
+void DecodeBmlRows(benchmark::State& state) {
+  const std::string text = "012345678901234567";
+  const auto depth = static_cast<std::uint8_t>(state.range(0));
+  FrameBuffer frame;
+  for (auto _ : state) {
+    for (int row = 0; row < kRows; ++row) StoreBmlRow(text, row, depth, frame);
+    benchmark::DoNotOptimize(frame);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(DecodeBmlRows)->Arg(3)->Arg(4);
+
+// The output side alone: frame records into the null device.
+void WriteFrames(benchmark::State& state) {
+  const FrameBuffer frame;
+  OpenOutputFile("/dev/null");
+  for (auto _ : state) {
+    WriteFrameTicks(100);
+    WriteFramePixels(frame);
+  }
+  CloseOutputFile();
+  state.SetBytesProcessed(state.iterations() * (2 + kColumns * kRows));
+}
+BENCHMARK(WriteFrames);
+
+// Whole movies: reading, decoding and writing a frame file on disk.
+void ConvertMovie(benchmark::State& state, Movie movie) {
+  std::size_t size = 0;
+  const std::string& path = MovieFile(movie, &size);
+  const std::string frames = WorkFolder() / "frames.bin";
+  for (auto _ : state) {
+    OpenOutputFile(frames);
+    if (movie == Movie::kBml) {
+      ConvertBmlFile(path);
+    } else {
+      ConvertBlmFile(path);
+    }
+    CloseOutputFile();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK_CAPTURE(ConvertMovie, blm_lf, Movie::kBlmLf);
+BENCHMARK_CAPTURE(ConvertMovie, blm_crlf, Movie::kBlmCrLf);
+BENCHMARK_CAPTURE(ConvertMovie, bml, Movie::kBml);
+
+}  // namespace
+}  // namespace varnolux
+
+BENCHMARK_MAIN();

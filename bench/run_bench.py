@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Measures varnolux-convert against cat of the same files, and against the
+same conversion with one system call per byte. Run by `make bench`.
+
+Each measurement runs its commands in turn, alternating, after one warm-up
+run each, so that a slow moment of the machine falls on all of them alike;
+it prints medians. The corpora are generated once into the build folder.
+"""
+
+import argparse
+import hashlib
+import os
+import platform
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATOR = os.path.join(HERE, "make_corpus.py")
+MIB = 1024 * 1024
+
+
+def corpus(work, megabytes, seed):
+    """The folder of movies for this size and seed, made when missing or stale."""
+    folder = os.path.join(work, "corpus-%gMB" % megabytes)
+    stamp_path = os.path.join(work, "corpus-%gMB.stamp" % megabytes)
+    with open(GENERATOR, "rb") as source:
+        stamp = "%s %g %d\n" % (hashlib.sha256(source.read()).hexdigest(), megabytes, seed)
+    if os.path.isdir(folder) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
+        return folder
+    shutil.rmtree(folder, ignore_errors=True)
+    if os.path.exists(stamp_path):
+        os.remove(stamp_path)
+    subprocess.run([sys.executable, GENERATOR, folder, "--megabytes", str(megabytes), "--seed", str(seed)],
+                   check=True)
+    with open(stamp_path, "w") as out:
+        out.write(stamp)
+    return folder
+
+
+def movie_files(folder):
+    return sorted(os.path.join(folder, name) for name in os.listdir(folder))
+
+
+def run_once(argv):
+    """Wall time and processor time (user and system) of one run, in seconds."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return elapsed, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def peak_memory(argv):
+    """Peak resident memory of one run in bytes, from GNU time in a run of its own. (A child of
+    this script would report the script's own size, which it has until it starts the program.)"""
+    report = os.path.join(os.path.dirname(argv[-1]), "time.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, stdout=subprocess.DEVNULL, check=True)
+    with open(report) as lines:
+        return int(lines.read().split()[-1]) * 1024  # GNU time reports KiB
+
+
+def measure(commands, rounds, warm_up=None):
+    """Runs each command (or those named in warm_up) once to warm up, then all `rounds` times, alternating."""
+    for name, argv in commands.items():
+        if warm_up is None or name in warm_up:
+            run_once(argv)
+    samples = {name: [] for name in commands}
+    for _ in range(rounds):
+        for name, argv in commands.items():
+            samples[name].append(run_once(argv))
+    return {
+        name: tuple(statistics.median(run[i] for run in runs) for i in (0, 1)) for name, runs in samples.items()
+    }
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        while True:
+            block_a, block_b = fa.read(MIB), fb.read(MIB)
+            if block_a != block_b:
+                return False
+            if not block_a:
+                return True
+
+
+def row(label, times, size, cat_times=None, peak=None):
+    (seconds, cpu) = times
+    ratio = "%5.2f x cat  %5.2f x cat" % (seconds / cat_times[0], cpu / cat_times[1]) if cat_times else ""
+    memory = "%6.1f MiB" % (peak / MIB) if peak is not None else ""
+    print("  %-31s %7.3f s %6.0f MB/s %7.3f s  %-25s %s" % (label, seconds, size / 1e6 / seconds, cpu, ratio, memory))
+
+
+def heading():
+    print("  %-31s %7s   %11s %7s    %-25s %s" % ("", "wall", "throughput", "CPU", "wall and CPU to cat", "peak RSS"))
+
+
+def cat_command(files, destination):
+    # The shell opens (and empties) the destination inside the timed run, as the converter does.
+    return ["sh", "-c", 'exec cat "$@" > "$0"', destination] + files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the build folder of the bench preset")
+    parser.add_argument("--rounds", type=int, default=7)
+    args = parser.parse_args()
+
+    convert = os.path.join(args.build, "cli", "varnolux-convert")
+    convert_one_byte = os.path.join(args.build, "bench", "varnolux-convert-one-byte")
+    work = os.path.join(args.build, "bench-work")
+    os.makedirs(work, exist_ok=True)
+    frames = os.path.join(work, "frames.bin")
+    frames_one_byte = os.path.join(work, "frames-one-byte.bin")
+    copy = os.path.join(work, "cat.bin")
+
+    corpora = [(200, 1), (20, 2)]
+    small = (1, 3)  # for the one-byte runs, which make about three system calls per byte
+    folders = {mb: corpus(work, mb, seed) for mb, seed in corpora + [small]}
+
+    print()
+    print("Machine: %s, %d cores, %s; Python %s" % (
+        platform.processor() or platform.machine(), os.cpu_count(), platform.release(), platform.python_version()))
+    print("Load average at start: %.2f %.2f %.2f (the machine may be shared)" % os.getloadavg())
+    print("Medians of %d alternating runs after one warm-up run each; MB = 10^6 bytes." % args.rounds)
+    print("Wall: elapsed time; CPU: user + system time of the process. Peak resident memory of the")
+    print("conversion from /usr/bin/time, in a run of its own.")
+
+    goals = []
+    convert_seconds = {}
+    for megabytes, _ in corpora:
+        folder = folders[megabytes]
+        files = movie_files(folder)
+        size = sum(os.path.getsize(f) for f in files)
+        result = measure({"convert": [convert, folder, frames], "cat": cat_command(files, copy)}, args.rounds)
+        t_convert, t_cat = result["convert"], result["cat"]
+        peak = peak_memory([convert, folder, frames])
+        convert_seconds[megabytes] = t_convert[0]
+        print()
+        print("Corpus of %.1f MB: %d movies, %.1f MB of frames written" % (
+            size / 1e6, len(files), os.path.getsize(frames) / 1e6))
+        heading()
+        row("cat of the files into one file", t_cat, size)
+        row("varnolux-convert", t_convert, size, t_cat, peak)
+        ratio = t_convert[0] / t_cat[0]
+        goals.append(("%g MB corpus: conversion at most 1.5 x cat" % megabytes, ratio <= 1.5, "%.2f x" % ratio))
+        goals.append(("%g MB corpus: peak resident memory under 16 MiB" % megabytes, peak < 16 * MIB,
+                      "%.1f MiB" % (peak / MIB)))
+
+    megabytes, _ = small
+    folder = folders[megabytes]
+    files = movie_files(folder)
+    size = sum(os.path.getsize(f) for f in files)
+    rounds = 3
+    result = measure({"convert": [convert, folder, frames], "one-byte": [convert_one_byte, folder, frames_one_byte],
+                      "cat": cat_command(files, copy)}, rounds, warm_up=("convert", "cat"))
+    t_convert, t_one, t_cat = result["convert"], result["one-byte"], result["cat"]
+    print()
+    print("Corpus of %.1f MB: %d movies; one-byte batches, medians of %d alternating runs" % (
+        size / 1e6, len(files), rounds))
+    heading()
+    row("cat of the files into one file", t_cat, size)
+    row("varnolux-convert", t_convert, size, t_cat)
+    row("one-byte batches", t_one, size, t_cat)
+    print("  One-byte runs not warmed up: the batched warm-up has read the same files.")
+    print("  Same frame file with one-byte batches: %s" % ("yes" if same_bytes(frames, frames_one_byte) else "NO"))
+    one_byte_ratio = t_one[0] / t_convert[0]
+    print("  One-byte batches take %.0f x as long as the batched conversion." % one_byte_ratio)
+    print("  Scaled to the 200 MB corpus (time grows with the bytes): about %.0f s, %.0f x the batched run there."
+          % (t_one[0] * 200e6 / size, t_one[0] * 200e6 / size / convert_seconds[200]))
+
+    print()
+    print("Goals:")
+    for text, met, figure in goals:
+        print("  %-50s %-9s %s" % (text, figure, "met" if met else "NOT MET"))
+    print("  %-50s %.0f x" % ("ratio of one-byte batches to batched I/O", one_byte_ratio))
+
+
+if __name__ == "__main__":
+    main()

@@ -3,10 +3,15 @@
 
 BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
+FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest
 
-.PHONY: run convert test test-windows build bench deps-build deps-test deps-bench deps-windows clean
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := parse_integer blm_movie bml_movie
+
+.PHONY: run convert test test-sanitize test-windows fuzz build bench deps-build deps-test deps-fuzz deps-bench deps-windows clean
 
 # Starts the window in examples/, where Convert! works at once with its defaults.
 run: build
@@ -26,6 +31,25 @@ test: deps-build deps-test
 	cmake --preset ci
 	cmake --build --preset ci
 	ctest --preset ci
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps-build deps-test
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+# Each fuzz target for FUZZ_SECONDS, from the seeds in fuzz/corpus/; what it
+# finds goes to build/fuzz/corpus/ (new inputs) and build/fuzz/artifacts/.
+fuzz: deps-build deps-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts && \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s" && \
+	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/artifacts/$$target- build/fuzz/corpus/$$target fuzz/corpus/$$target \
+	    || exit 1; \
+	done
 
 # Optimised build, a corpus of our own made once in build/bench/, then the
 # timings against cat and one-byte batches, and the micro-benchmarks.
@@ -50,6 +74,9 @@ deps-build:
 
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)
+
+deps-fuzz:
+	@scripts/install-packages $(FUZZ_PACKAGES)
 
 deps-bench:
 	@scripts/install-packages $(BENCH_PACKAGES)

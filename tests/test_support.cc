@@ -14,20 +14,21 @@
 
 namespace varnolux::testing {
 
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+
 // A name no other folder has: create_directory refuses one that exists, so
 // two processes never share a folder.
-TempFolder::TempFolder() {
+TempFolder::TempFolder(const std::filesystem::path& parent) {
   static std::mt19937_64 names{std::random_device{}()};
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[32];
     std::snprintf(name, sizeof name, "varnolux-test-%016llx", static_cast<unsigned long long>(names()));
-    if (std::filesystem::create_directory(base / name)) {
-      path_ = base / name;
+    if (std::filesystem::create_directory(parent / name)) {
+      path_ = parent / name;
       return;
     }
   }
-  throw std::runtime_error("cannot make a temporary folder in " + base.string());
+  throw std::runtime_error("cannot make a temporary folder in " + parent.string());
 }
 
 TempFolder::~TempFolder() {
@@ -38,6 +39,12 @@ TempFolder::~TempFolder() {
 
 std::string TempFolder::operator/(std::string_view name) const {
   return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator) + std::string(name);
+}
+
+std::filesystem::path FastTempParent() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
 }
 
 void WriteFile(const std::string& path, std::string_view content) {

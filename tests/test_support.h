@@ -14,6 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 class TempFolder {
  public:
   TempFolder();
+  /// A folder made inside parent (for instance a memory file system).
+  explicit TempFolder(const std::filesystem::path& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -25,6 +27,10 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+/// Where scratch folders go when they are rewritten often or are large: a
+/// memory file system (/dev/shm) where there is one, else the temp folder.
+std::filesystem::path FastTempParent();
 
 void WriteFile(const std::string& path, std::string_view content);
 Bytes ReadFile(const std::string& path);

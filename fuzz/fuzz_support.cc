@@ -1,0 +1,96 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+#include "conversion/output_file.h"
+
+namespace varnolux::fuzz {
+namespace {
+
+// Two scratch files per process, in memory where the system allows.
+struct ScratchFiles {
+  ScratchFiles() {
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::is_directory("/dev/shm", error)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    const std::string stem = "varnolux-fuzz-" + std::to_string(::getpid());
+    movie = (parent / (stem + ".movie")).string();
+    frames = (parent / (stem + ".frames")).string();
+  }
+  ~ScratchFiles() {
+    std::remove(movie.c_str());
+    std::remove(frames.c_str());
+  }
+  std::string movie, frames;
+};
+
+ScratchFiles& Scratch() {
+  static ScratchFiles files;
+  return files;
+}
+
+}  // namespace
+
+MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie, std::size_t ioBatch) {
+  const ScratchFiles& scratch = Scratch();
+  {
+    std::ofstream out(scratch.movie, std::ios::binary | std::ios::trunc);
+    out.write(movie.data(), static_cast<std::streamsize>(movie.size()));
+    if (!out) Fail("cannot write the scratch movie");
+  }
+  SetIoBatchSize(ioBatch);
+  MovieOutcome outcome;
+  try {
+    OpenOutputFile(scratch.frames);
+    try {
+      convert(scratch.movie);
+    } catch (...) {
+      TheOutputFile().Abandon();
+      throw;
+    }
+    CloseOutputFile();
+  } catch (const EInOutError& error) {
+    outcome.failed = true;
+    outcome.error = error.Message();
+    outcome.number = error.Number();
+  } catch (const ConversionError& error) {
+    outcome.failed = true;
+    outcome.error = error.Message();
+  }
+  std::ifstream in(scratch.frames, std::ios::binary);
+  outcome.frames.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return outcome;
+}
+
+std::vector<std::string> MovieLines(std::string_view movie) {
+  std::vector<std::string> lines;
+  while (!movie.empty()) {
+    const std::size_t end = movie.find('\n');
+    std::string line;
+    for (const char c : movie.substr(0, end))
+      if (c != '\r') line += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t first = 0, last = line.size();
+    while (first < last && blank(line[first])) ++first;
+    while (last > first && blank(line[last - 1])) --last;
+    lines.push_back(line.substr(first, last - first));
+    movie.remove_prefix(end == std::string_view::npos ? movie.size() : end + 1);
+  }
+  return lines;
+}
+
+void Fail(const std::string& message) {
+  std::fprintf(stderr, "property failed: %s\n", message.c_str());
+  std::abort();
+}
+
+}  // namespace varnolux::fuzz

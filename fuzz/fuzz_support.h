@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnolux::fuzz {
+
+/// What converting one movie gave.
+struct MovieOutcome {
+  bool failed = false;
+  std::string error;
+  int number = 0;  // of an EInOutError
+  std::vector<std::uint8_t> frames;
+  bool operator==(const MovieOutcome&) const = default;
+};
+
+/// Writes the bytes to a scratch file of this process and converts it with
+/// the converter into a scratch frame file, at the given I/O batch size.
+MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie, std::size_t ioBatch);
+
+/// The lines of a movie as the line reader yields them: split at LF (no line
+/// after a last LF), CR dropped, codes 0-32 trimmed, a-z upper-cased.
+std::vector<std::string> MovieLines(std::string_view movie);
+
+/// Stops the fuzzer with the message: a property does not hold.
+[[noreturn]] void Fail(const std::string& message);
+
+}  // namespace varnolux::fuzz

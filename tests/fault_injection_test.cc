@@ -1,0 +1,391 @@
+// Every counted call of a run, failed one at a time: the run must end with
+// that call's error, keep exactly the frame bytes written before it, log up
+// to the movie under way, leave no descriptor open and spoil no later run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "conversion/convert_folder.h"
+#include "conversion/errors.h"
+#include "conversion/io_batch.h"
+#include "tests/fault_file_system.h"
+#include "tests/movie_support.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using testing::Bytes;
+using testing::CallRecord;
+using testing::Fault;
+using testing::FaultFileSystem;
+using testing::FaultKind;
+using testing::FileCall;
+
+// The numbers injected, with the text each must show; they take turns.
+const struct {
+  int number;
+  const char* message;
+} kInjectedErrors[] = {
+    {28, "E/A-Fehler 28"},       {5, "Dateizugriff verweigert"},
+    {31, "E/A-Fehler 31"},       {2, "Datei nicht gefunden"},
+    {9, "E/A-Fehler 9"},         {4, "Zu viele geöffnete Dateien"},
+    {3, "Ungültiger Dateiname"}, {32, "E/A-Fehler 32"},
+};
+
+const std::string kStale = "left from before\n";
+
+struct Movie {
+  std::string name;
+  std::string content;
+  std::size_t frameBytes;  // what it adds to the frame file, known by construction
+};
+
+struct Scenario {
+  std::string title;
+  std::vector<Movie> files;
+  enum class Destination { kInsideSource, kElsewhere, kStandardOutput } destination;
+  std::string destinationName = "";  // inside the source folder
+};
+
+// One run as the caller sees it, and the frame file after it.
+struct Outcome {
+  std::vector<std::string> log;
+  std::vector<std::string> folderTexts;
+  bool failed = false;
+  std::string error;
+  int number = 0;
+  bool frameFileExists = false;
+  Bytes frames;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& outcome) {
+  std::ostringstream text;
+  if (outcome.failed)
+    text << "error '" << outcome.error << "' (" << outcome.number << ")";
+  else
+    text << "success";
+  text << ", log of " << outcome.log.size();
+  if (!outcome.log.empty()) text << " ending " << outcome.log.back();
+  text << ", " << outcome.folderTexts.size() << " folder texts, frame file ";
+  if (outcome.frameFileExists)
+    text << outcome.frames.size() << " bytes";
+  else
+    text << "missing";
+  return text.str();
+}
+
+// The movies are small: with one system call per byte, every call of a run
+// is failed in turn, so the work grows with the square of the calls.
+std::string BlmFrame(std::string_view duration, std::vector<std::string> rows, std::string_view eol = "\n") {
+  std::string text = "@" + std::string(duration) + std::string(eol);
+  rows.resize(8);
+  for (const std::string& row : rows) text += row + std::string(eol);
+  return text;
+}
+
+std::string BmlFrame(std::string_view duration, const std::vector<std::string>& rows) {
+  std::string text = "<frame duration=\"" + std::string(duration) + "\">\n";
+  for (const std::string& row : rows) text += "<row>" + row + "\n";
+  return text;
+}
+
+// Both formats, a file that is only logged, the destination inside the folder
+// under a .blm name (read while it is written), and a movie that fails last
+// after a frame of its own, with a line after the failing one (so that a batch
+// still holds that frame when the run fails).
+Scenario MixedFailingLast() {
+  return {
+      "mixed, failing last",
+      {{"a1.blm", BlmFrame("100", {"1", "", "01", "", "", "", "", "1"}), 146},
+       {"c2.BML",
+        "<blm bits=\"3\">\n" + BmlFrame("60", {"07", "", "", "", "", "", "", "7"}) + BmlFrame("20", {"1"}),
+        148},
+       {"d3.txt", "text\n", 0},
+       {"e4.Blm", BlmFrame("$14", {"1", "", "", "", "", "", "", "01"}, "\r\n"), 146},
+       {"z9.bml", BmlFrame("1", {"", "", "", "", "", "", "", "3"}) + "<frame duration=\"1O\">\n</blm>\n",
+        146}},
+      Scenario::Destination::kInsideSource,
+      "b0.blm"};
+}
+
+// A run that succeeds, so that the frame file is closed for real.
+Scenario Succeeding() {
+  return {"succeeding",
+          {{"m1.bml", "<blm bits=\"4\">\n" + BmlFrame("20", {"e", "", "", "", "", "", "", "2"}), 146},
+           {"m2.blm", BlmFrame("-20", {"1"}), 146}},
+          Scenario::Destination::kElsewhere};
+}
+
+// The same, to standard output, which the run never closes.
+Scenario SucceedingToStandardOutput() {
+  Scenario scenario = Succeeding();
+  scenario.title = "succeeding, to standard output";
+  scenario.destination = Scenario::Destination::kStandardOutput;
+  return scenario;
+}
+
+// A movie that ends inside its second frame, after its tick bytes.
+Scenario EndingInsideAFrame() {
+  return {"ending inside a frame",
+          {{"k1.blm", BlmFrame("20", {"1"}) + "@40\n1\n1\n", 148}},
+          Scenario::Destination::kElsewhere};
+}
+
+// Sends descriptor 1 to a file for a scope, for runs to standard output.
+class StandardOutputTo {
+ public:
+  explicit StandardOutputTo(const std::string& path) : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (saved_ < 0 || file < 0 || ::dup2(file, STDOUT_FILENO) < 0)
+      throw std::runtime_error("cannot redirect");
+    ::close(file);
+  }
+  ~StandardOutputTo() {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  StandardOutputTo(const StandardOutputTo&) = delete;
+  StandardOutputTo& operator=(const StandardOutputTo&) = delete;
+
+ private:
+  int saved_;
+};
+
+class FaultInjection : public ::testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    const Scenario& scenario = GetParam();
+    for (const Movie& file : scenario.files) testing::WriteFile(source / file.name, file.content);
+    switch (scenario.destination) {
+      case Scenario::Destination::kInsideSource:
+        frameFile = destination = source / scenario.destinationName;
+        break;
+      case Scenario::Destination::kElsewhere:
+        frameFile = destination = elsewhere / "out.bin";
+        break;
+      case Scenario::Destination::kStandardOutput:
+        frameFile = elsewhere / "standard-output.bin";
+        break;
+    }
+  }
+
+  void CheckEveryCall();
+
+  Outcome RunOnce(Fault fault) {
+    testing::WriteFile(frameFile, kStale);
+    std::optional<StandardOutputTo> redirect;
+    if (destination.empty()) redirect.emplace(frameFile);
+    Outcome outcome;
+    faults.Reset(fault);
+    logSizeAt.clear();
+    faults.onCall = [&](std::size_t) { logSizeAt.push_back(outcome.log.size()); };
+    {
+      ScopedFileSystem scoped(faults);
+      try {
+        ConvertFolder(
+            folderText, destination, [&](std::string_view name) { outcome.log.emplace_back(name); },
+            [&](std::string_view text) { outcome.folderTexts.emplace_back(text); });
+      } catch (const EInOutError& error) {
+        outcome.failed = true;
+        outcome.error = error.Message();
+        outcome.number = error.Number();
+      } catch (const ConversionError& error) {
+        outcome.failed = true;
+        outcome.error = error.Message();
+      }
+    }
+    faults.onCall = nullptr;
+    redirect.reset();
+    outcome.frameFileExists = std::filesystem::exists(frameFile);
+    outcome.frames = testing::ReadFile(frameFile);
+    return outcome;
+  }
+
+  // The calls a run makes while releasing its files after it failed, whose
+  // failures must not hide the failure that ended it.
+  bool IsRelease(const CallRecord& call) const {
+    if (!clean.failed || call.call != FileCall::kClose) return false;
+    return call.path == failingMovie || call.onFrameFile;
+  }
+
+  // What a run must give when the armed fault strikes clean call n.
+  Outcome Expected(const Fault& fault) const {
+    const CallRecord& call = cleanCalls[fault.call - 1];
+    if (fault.kind == FaultKind::kShortTransfer) return clean;  // a partial transfer is continued
+    if (call.call == FileCall::kListFolder) {
+      Outcome empty = clean;  // the listing just ends: nothing logged, nothing converted
+      empty.log.clear();
+      empty.failed = false;
+      empty.error.clear();
+      empty.number = 0;
+      empty.frames.clear();
+      return empty;
+    }
+    if (IsRelease(call)) return clean;
+    Outcome expected;
+    expected.failed = true;
+    if (fault.kind == FaultKind::kZeroWrite) {
+      expected.number = 101;
+      expected.error = "Zu wenig Speicherplatz";
+    } else {
+      expected.number = fault.errorNumber;
+      expected.error = MessageFor(fault.errorNumber);
+    }
+    expected.frameFileExists = true;
+    if (call.call == FileCall::kCreateForWriting) {
+      // Nothing is created or emptied, and the run goes no further.
+      expected.frames.assign(kStale.begin(), kStale.end());
+      return expected;
+    }
+    expected.folderTexts = clean.folderTexts;
+    expected.log.assign(clean.log.begin(),
+                        clean.log.begin() + static_cast<std::ptrdiff_t>(cleanLogSizeAt[fault.call - 1]));
+    expected.frames.assign(clean.frames.begin(),
+                           clean.frames.begin() + static_cast<std::ptrdiff_t>(call.bytesWritten));
+    return expected;
+  }
+
+  static std::string MessageFor(int number) {
+    for (const auto& injected : kInjectedErrors)
+      if (injected.number == number) return injected.message;
+    return "?";
+  }
+
+  // Every fault that can strike a call: an error, and for transfers of two
+  // bytes or more a half transfer, and for writes one that takes nothing.
+  std::vector<Fault> FaultsFor(std::size_t n) const {
+    const CallRecord& call = cleanCalls[n - 1];
+    const auto& injected = kInjectedErrors[n % std::size(kInjectedErrors)];
+    std::vector<Fault> faultList{{n, FaultKind::kError, injected.number}};
+    if ((call.call == FileCall::kRead || call.call == FileCall::kWrite) && call.bytesAsked >= 2)
+      faultList.push_back({n, FaultKind::kShortTransfer, 0});
+    if (call.call == FileCall::kWrite) faultList.push_back({n, FaultKind::kZeroWrite, 0});
+    return faultList;
+  }
+
+  // Whether a clean run follows the fault run, to show that nothing of it
+  // lingers. With one call per byte, a clean run after every failed read,
+  // write or end test would square the time; every eighth of those stands
+  // for the rest (each fault run also starts with all the clean calls before
+  // its fault), while every open, close, creation and listing gets its own.
+  static bool FollowWithCleanRun(const CallRecord& call, std::size_t n) {
+    const bool transfer =
+        call.call == FileCall::kRead || call.call == FileCall::kWrite || call.call == FileCall::kSize;
+    return IoBatchSize() > 1 || !transfer || n % 8 == 0;
+  }
+
+  // In memory where possible: the runs rewrite these files thousands of times.
+  testing::TempFolder source{testing::FastTempParent()};
+  testing::TempFolder elsewhere{testing::FastTempParent()};
+  const std::string folderText = source.path().string() + "/";
+  std::string destination;  // empty for standard output
+  std::string frameFile;    // where the frames land
+  FaultFileSystem faults;
+  std::vector<std::size_t> logSizeAt;
+
+  Outcome clean;
+  std::vector<CallRecord> cleanCalls;
+  std::vector<std::size_t> cleanLogSizeAt;
+  std::string failingMovie;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.title; }
+
+TEST_P(FaultInjection, EveryCallFailedGivesExactlyItsOwnFailure) { CheckEveryCall(); }
+
+// Batches of a few bytes split lines, frames and flushes at odd places.
+TEST_P(FaultInjection, EveryCallFailedWithBatchesOfFiveBytes) {
+  if (IoBatchSize() == 1) GTEST_SKIP() << "the same run as in the batched suite";
+  testing::ScopedIoBatchSize batch(5);
+  CheckEveryCall();
+}
+
+void FaultInjection::CheckEveryCall() {
+  const Scenario& scenario = GetParam();
+  clean = RunOnce({});
+  cleanCalls = faults.calls();
+  cleanLogSizeAt = logSizeAt;
+  if (clean.failed) failingMovie = source / clean.log.back();
+
+  // The record of the clean run is what the faulty runs are judged by; check
+  // it against what the movies are known to write.
+  std::size_t movieBytes = 0;
+  for (const Movie& file : scenario.files) movieBytes += file.frameBytes;
+  ASSERT_EQ(clean.frames.size(), movieBytes) << Describe(clean);
+  for (const CallRecord& call : cleanCalls) {
+    if (call.call != FileCall::kOpenForReading) continue;
+    std::size_t before = 0;
+    for (const Movie& file : scenario.files)
+      if (source / file.name < call.path) before += file.frameBytes;
+    EXPECT_EQ(call.bytesWritten, before) << "frame bytes handed over before opening " << call.path;
+  }
+
+  for (const CallRecord& call : cleanCalls)
+    EXPECT_FALSE(call.call == FileCall::kClose && call.path == "-") << "standard output closed";
+
+  const int descriptors = testing::OpenDescriptorCount();
+  std::size_t faultRuns = 0, exact = 0, cleanRunsAfter = 0;
+  std::vector<std::string> mismatches;
+  for (std::size_t n = 1; n <= cleanCalls.size(); ++n) {
+    for (const Fault& fault : FaultsFor(n)) {
+      ++faultRuns;
+      const Outcome outcome = RunOnce(fault);
+      const Outcome expected = Expected(fault);
+      const CallRecord& call = cleanCalls[n - 1];
+      std::vector<std::string> wrong;
+      if (outcome != expected)
+        wrong.push_back("got " + Describe(outcome) + ", expected " + Describe(expected));
+      // The run up to the fault made the same calls as the clean run.
+      const auto& calls = faults.calls();
+      if (calls.size() < n || calls[n - 1].call != call.call || calls[n - 1].path != call.path ||
+          !calls[n - 1].injected)
+        wrong.push_back("the fault did not strike the same call");
+      // A failing movie call leaves its own name last in the log.
+      const bool movieCall = !call.onFrameFile && call.call != FileCall::kListFolder;
+      if (fault.kind == FaultKind::kError && movieCall && !IsRelease(call) &&
+          (outcome.log.empty() || source / outcome.log.back() != call.path))
+        wrong.push_back("the log does not end with the movie under way");
+      if (testing::OpenDescriptorCount() != descriptors) wrong.push_back("a descriptor was left open");
+      if (FollowWithCleanRun(call, n)) {
+        ++cleanRunsAfter;
+        if (const Outcome after = RunOnce({}); after != clean)
+          wrong.push_back("the next clean run gave " + Describe(after));
+      }
+      if (wrong.empty()) {
+        ++exact;
+      } else if (mismatches.size() < 10) {
+        std::string text = "call " + std::to_string(n) + " " + std::string(FileCallName(call.call)) + " " +
+                           std::string(call.path) + " fault " + std::to_string(static_cast<int>(fault.kind)) +
+                           ":";
+        for (const std::string& what : wrong) text += "\n  " + what;
+        mismatches.push_back(text);
+      }
+    }
+  }
+  std::printf("[ figures  ] %s, I/O batch %zu: %zu calls, %zu fault runs, %zu exact, %zu clean runs after\n",
+              scenario.title.c_str(), IoBatchSize(), cleanCalls.size(), faultRuns, exact, cleanRunsAfter);
+  for (const std::string& mismatch : mismatches) ADD_FAILURE() << mismatch;
+  EXPECT_EQ(exact, faultRuns);
+}
+
+std::string FolderName(const ::testing::TestParamInfo<Scenario>& param) {
+  return "Folder" + std::to_string(param.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FaultInjection,
+                         ::testing::Values(MixedFailingLast(), Succeeding(), SucceedingToStandardOutput(),
+                                           EndingInsideAFrame()),
+                         FolderName);
+
+}  // namespace
+}  // namespace varnolux

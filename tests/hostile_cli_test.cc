@@ -1,0 +1,162 @@
+// varnolux-convert with its standard output closed, and names that are raw bytes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "tests/run_process.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace varnolux {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFile;
+
+struct Finished {
+  int exitStatus = -1;
+  std::string standardError;
+};
+
+// Runs the converter with descriptor 1 closed (not redirected: closed), and
+// gathers its standard error.
+Finished RunWithStandardOutputClosed(const std::vector<std::string>& arguments) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, 1);
+  std::vector<char*> argv{const_cast<char*>(VARNOLUX_CONVERT)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, VARNOLUX_CONVERT, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  Finished finished;
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    throw std::runtime_error("cannot start the converter");
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    finished.standardError.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return finished;
+}
+
+// Runs the converter with its address space limited, and gathers its
+// standard error (standard output goes to /dev/null).
+Finished RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, rlim_t bytes) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<char*> argv{const_cast<char*>(VARNOLUX_CONVERT)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(pipeFds[1], 2);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::execv(VARNOLUX_CONVERT, argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    throw std::runtime_error("fork failed");
+  }
+  Finished finished;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    finished.standardError.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return finished;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+const std::string kOneFrame = "@100\n1\n\n\n\n\n\n\n\n";
+
+// Frames for a closed standard output fail at their first byte with EBADF;
+// the log, on standard error, still shows the movie under way.
+TEST(HostileCli, FramesToAClosedStandardOutputFailWithNumber9) {
+  TempFolder source;
+  WriteFile(source / "a.blm", kOneFrame);
+  const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
+  EXPECT_EQ(finished.exitStatus, 1);
+  EXPECT_EQ(finished.standardError, "a.blm\nvarnolux-convert: E/A-Fehler 9\n");
+}
+
+// A run that writes nothing has nothing to fail on.
+TEST(HostileCli, AClosedStandardOutputThatGetsNoFrameIsNoFailure) {
+  TempFolder source;
+  WriteFile(source / "notes.txt", "no movie\n");
+  const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
+  EXPECT_EQ(finished.exitStatus, 0);
+  EXPECT_EQ(finished.standardError, "notes.txt\n");
+}
+
+// A line longer than the memory the process may have: the run ends with the
+// error for a shortage of memory, and the frames written before it stay.
+TEST(HostileCli, ALineLongerThanTheMemoryLeftIsAClearError) {
+  if (kUnderAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+  TempFolder source(testing::FastTempParent()), target;
+  WriteFile(source / "a.blm", kOneFrame);
+  {
+    std::ofstream out(source / "b.blm", std::ios::binary);
+    const std::string slice(1 << 20, ' ');
+    out << "@100";
+    for (int i = 0; i < 256; ++i) out << slice;
+  }
+  const Finished finished =
+      RunWithAddressSpaceLimit({source.path().string(), target / "out.bin"}, rlim_t{128} << 20);
+  EXPECT_EQ(finished.exitStatus, 1);
+  EXPECT_EQ(finished.standardError, "varnolux-convert: Zu wenig Arbeitsspeicher\n");
+  EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
+}
+
+// Name bytes reach the log unchanged, a line feed inside one included.
+TEST(HostileCli, NameBytesAreLoggedUnchanged) {
+  TempFolder source, target;
+  WriteFile(source / "\xff\xfe.blm", kOneFrame);
+  WriteFile(source / "a\nb.txt", "");
+  const auto result = testing::RunProcess(VARNOLUX_CONVERT, {source.path().string(), target / "out.bin"},
+                                          target.path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "a\nb.txt\n\xff\xfe.blm\n");
+  EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
+}
+
+}  // namespace
+}  // namespace varnolux

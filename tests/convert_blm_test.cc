@@ -105,27 +105,7 @@ void ExpectCases(const std::vector<BlmCase>& cases) {
 }
 
 TEST(ConvertBlmFile, OneFrameIsItsTicksAndItsPixelsColumnByColumn) {
-  const Bytes expected = {
-      5, 0,                    // 100 ms
-      7, 0, 0, 0, 0, 0, 0, 0,  // column 0
-      0, 7, 0, 0, 0, 0, 0, 0,  // column 1
-      0, 0, 7, 0, 0, 0, 0, 0,  // column 2
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 3
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 4
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 5
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 6
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 7
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 8
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 9
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 10
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 11
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 12
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 13
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 14
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 15
-      0, 0, 0, 0, 0, 0, 0, 0,  // column 16
-      7, 0, 0, 0, 0, 0, 0, 7,  // column 17
-  };
+  const Bytes expected = Concat({{5, 0}, kRowsPixels});  // 100 ms, then the pixels written out above
   ASSERT_EQ(expected.size(), 146u);
   ExpectOutcome(Convert("@100\n" + kRows), expected);
 }

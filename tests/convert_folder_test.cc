@@ -8,6 +8,7 @@
 
 #include "conversion/errors.h"
 #include "conversion/platform/file_system.h"
+#include "tests/recording_file_system.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -44,20 +45,7 @@ Bytes OneFrameBmlRecord(std::uint16_t ticks) {
   return testing::FrameRecord(ticks, std::vector<std::uint8_t>(144, 2));
 }
 
-// Records the folders listed and the movies opened, passing every call on.
-class RecordingFileSystem : public FileSystemWrapper {
- public:
-  RecordingFileSystem() : FileSystemWrapper(SystemFileSystem()) {}
-  int OpenForReading(const std::string& path, FileHandle* file) override {
-    opened.push_back(path);
-    return FileSystemWrapper::OpenForReading(path, file);
-  }
-  std::vector<std::string> ListFolder(const std::string& folder) override {
-    listed.push_back(folder);
-    return FileSystemWrapper::ListFolder(folder);
-  }
-  std::vector<std::string> opened, listed;
-};
+using testing::RecordingFileSystem;
 
 class ConvertFolderTest : public ::testing::Test {
  protected:

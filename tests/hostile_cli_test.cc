@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "tests/run_process.h"
+#include "tests/sanitizer.h"
 #include "tests/test_support.h"
 
 extern char** environ;
@@ -93,17 +94,7 @@ Finished RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, rli
   return finished;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
+using testing::kUnderAddressSanitizer;
 
 const std::string kOneFrame = "@100\n1\n\n\n\n\n\n\n\n";
 

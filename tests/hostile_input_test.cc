@@ -13,6 +13,7 @@
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "tests/movie_support.h"
+#include "tests/sanitizer.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -24,17 +25,7 @@ using testing::RunResult;
 using testing::TempFolder;
 using testing::WriteFile;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
+using testing::kUnderAddressSanitizer;
 
 // A frame of one lit pixel at column 0, row 0, as a BLM movie and as its record.
 std::string SmallBlmFrame(int milliseconds) {

@@ -11,6 +11,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "conversion/platform/file_system.h"
+#include "tests/recording_file_system.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -110,20 +111,7 @@ class OtherOpener {
   HANDLE handle_;
 };
 
-// Records the folder each listing is of and the path of each movie opened.
-class RecordingFileSystem : public FileSystemWrapper {
- public:
-  RecordingFileSystem() : FileSystemWrapper(SystemFileSystem()) {}
-  int OpenForReading(const std::string& path, FileHandle* file) override {
-    opened.push_back(path);
-    return FileSystemWrapper::OpenForReading(path, file);
-  }
-  std::vector<std::string> ListFolder(const std::string& folder) override {
-    listed.push_back(folder);
-    return FileSystemWrapper::ListFolder(folder);
-  }
-  std::vector<std::string> opened, listed;
-};
+using testing::RecordingFileSystem;
 
 // A movie at the root of a drive, removed at the end of the test.
 class MovieAtDriveRoot {

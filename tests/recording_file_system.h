@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/platform/file_system.h"
+
+namespace varnolux::testing {
+
+/// Records the folder each listing is of and the path of each movie opened,
+/// passing every call on to the system.
+class RecordingFileSystem : public FileSystemWrapper {
+ public:
+  RecordingFileSystem() : FileSystemWrapper(SystemFileSystem()) {}
+  int OpenForReading(const std::string& path, FileHandle* file) override {
+    opened.push_back(path);
+    return FileSystemWrapper::OpenForReading(path, file);
+  }
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    listed.push_back(folder);
+    return FileSystemWrapper::ListFolder(folder);
+  }
+  std::vector<std::string> opened, listed;
+};
+
+}  // namespace varnolux::testing

@@ -103,6 +103,12 @@ int FaultFileSystem::Size(FileHandle file, std::uint64_t* size) {
   return target().Size(file, size);
 }
 
+std::size_t FaultFileSystem::FilesLeftOpen() const {
+  std::size_t count = 0;
+  for (const auto& [handle, open] : openFiles_) count += open.path != "-";
+  return count;
+}
+
 int FaultFileSystem::Close(FileHandle file) {
   const FaultKind kind = Count(FileCall::kClose, file);
   openFiles_.erase(file);

@@ -53,6 +53,9 @@ class FaultFileSystem : public FileSystemWrapper {
   void Reset(Fault fault = {});
   const std::vector<CallRecord>& calls() const { return calls_; }
   std::uint64_t bytesWritten() const { return bytesWritten_; }
+  /// Files opened through this layer since Reset and not closed; standard
+  /// output, which a run never closes, does not count.
+  std::size_t FilesLeftOpen() const;
 
   /// Called at the start of every counted call with its number (from 1), so
   /// that a test can note its own state at that moment.

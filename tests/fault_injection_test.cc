@@ -1,9 +1,7 @@
 // Every counted call of a run, failed one at a time: the run must end with
 // that call's error, keep exactly the frame bytes written before it, log up
 // to the movie under way, leave no descriptor open and spoil no later run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -140,25 +138,27 @@ Scenario EndingInsideAFrame() {
           Scenario::Destination::kElsewhere};
 }
 
-// Sends descriptor 1 to a file for a scope, for runs to standard output.
-class StandardOutputTo {
+// Stands in a file for standard output, for runs whose frames go there.
+class StandardOutputToFile : public FileSystemWrapper {
  public:
-  explicit StandardOutputTo(const std::string& path) : saved_(::dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (saved_ < 0 || file < 0 || ::dup2(file, STDOUT_FILENO) < 0)
-      throw std::runtime_error("cannot redirect");
-    ::close(file);
+  StandardOutputToFile() : FileSystemWrapper(SystemFileSystem()) {}
+  ~StandardOutputToFile() override { Restore(); }
+  StandardOutputToFile(const StandardOutputToFile&) = delete;
+  StandardOutputToFile& operator=(const StandardOutputToFile&) = delete;
+
+  void Redirect(const std::string& path) {
+    if (target().CreateForWriting(path, &file_) != 0) throw std::runtime_error("cannot create " + path);
+    redirected_ = true;
   }
-  ~StandardOutputTo() {
-    ::dup2(saved_, STDOUT_FILENO);
-    ::close(saved_);
+  void Restore() {
+    if (redirected_) target().Close(file_);
+    redirected_ = false;
   }
-  StandardOutputTo(const StandardOutputTo&) = delete;
-  StandardOutputTo& operator=(const StandardOutputTo&) = delete;
+  FileHandle StandardOutput() override { return redirected_ ? file_ : FileSystemWrapper::StandardOutput(); }
 
  private:
-  int saved_;
+  FileHandle file_ = 0;
+  bool redirected_ = false;
 };
 
 class FaultInjection : public ::testing::TestWithParam<Scenario> {
@@ -183,8 +183,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
 
   Outcome RunOnce(Fault fault) {
     testing::WriteFile(frameFile, kStale);
-    std::optional<StandardOutputTo> redirect;
-    if (destination.empty()) redirect.emplace(frameFile);
+    if (destination.empty()) standardOutput.Redirect(frameFile);
     Outcome outcome;
     faults.Reset(fault);
     logSizeAt.clear();
@@ -205,7 +204,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
       }
     }
     faults.onCall = nullptr;
-    redirect.reset();
+    standardOutput.Restore();
     outcome.frameFileExists = std::filesystem::exists(frameFile);
     outcome.frames = testing::ReadFile(frameFile);
     return outcome;
@@ -287,10 +286,11 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
   // In memory where possible: the runs rewrite these files thousands of times.
   testing::TempFolder source{testing::FastTempParent()};
   testing::TempFolder elsewhere{testing::FastTempParent()};
-  const std::string folderText = source.path().string() + "/";
+  const std::string folderText = source.path().string() + CurrentFileSystem().Separator();
   std::string destination;  // empty for standard output
   std::string frameFile;    // where the frames land
-  FaultFileSystem faults;
+  StandardOutputToFile standardOutput;
+  FaultFileSystem faults{standardOutput};
   std::vector<std::size_t> logSizeAt;
 
   Outcome clean;
@@ -355,6 +355,7 @@ void FaultInjection::CheckEveryCall() {
       if (fault.kind == FaultKind::kError && movieCall && !IsRelease(call) &&
           (outcome.log.empty() || source / outcome.log.back() != call.path))
         wrong.push_back("the log does not end with the movie under way");
+      if (faults.FilesLeftOpen() != 0) wrong.push_back("a file opened by the run was not closed");
       if (testing::OpenDescriptorCount() != descriptors) wrong.push_back("a descriptor was left open");
       if (FollowWithCleanRun(call, n)) {
         ++cleanRunsAfter;

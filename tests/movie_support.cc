@@ -61,13 +61,6 @@ std::string RandomMovie(std::mt19937& random, std::span<const std::string> lines
   return movie;
 }
 
-int OpenDescriptorCount() {
-  std::error_code error;
-  std::filesystem::directory_iterator entries("/proc/self/fd", error);
-  if (error) return -1;
-  return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator()));
-}
-
 Bytes FrameOfRows(std::uint16_t ticks, const PixelRows& rows) {
   std::vector<std::uint8_t> pixels;
   for (std::size_t column = 0; column < 18; ++column)

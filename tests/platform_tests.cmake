@@ -3,21 +3,21 @@
 # Test files (and helpers) that use POSIX calls: fork, chmod, mkfifo, symbolic
 # links, descriptors. The Windows build leaves them out of every test target.
 set(posix_only_test_sources
-  fault_injection_test.cc
   hostile_cli_test.cc
   hostile_input_test.cc
+  open_handles_posix.cc
   ordinary_user_posix.cc
   posix_file_system_test.cc
   run_process_posix.cc)
 
 if(WIN32)
-  target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc)
+  target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc open_handles_win32.cc)
   target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
 else()
-  target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc)
+  target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc)
 endif()
 
 # Runs when this folder is done, so that test targets and sources added after

@@ -1,6 +1,7 @@
 #include "conversion/output_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
@@ -12,11 +13,11 @@ OutputFile::~OutputFile() { Release(); }
 void OutputFile::Open(std::string_view name) {
   // Whatever an earlier run left behind is discarded, never used again.
   Release();
-  pending_.clear();
+  held_ = 0;
   fileSystem_ = &CurrentFileSystem();
   name_ = name;
   batchSize_ = IoBatchSize();
-  pending_.reserve(batchSize_);
+  pending_.resize(batchSize_);
   if (name_.empty()) {
     handle_ = fileSystem_->StandardOutput();
     ownsHandle_ = false;
@@ -30,28 +31,28 @@ void OutputFile::Open(std::string_view name) {
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
   if (!open_) throw EInOutError(103);  // file not open: a caller outside a run
   while (!bytes.empty()) {
-    const std::size_t room = batchSize_ - pending_.size();
-    const std::size_t n = std::min(room, bytes.size());
-    pending_.insert(pending_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::size_t n = std::min(batchSize_ - held_, bytes.size());
+    std::memcpy(pending_.data() + held_, bytes.data(), n);
+    held_ += n;
     bytes = bytes.subspan(n);
-    if (pending_.size() == batchSize_) Flush();
+    if (held_ == batchSize_) Flush();
   }
 }
 
 void OutputFile::Flush() {
   std::size_t done = 0;
-  while (done < pending_.size()) {
+  while (done < held_) {
     std::size_t took = 0;
     const auto* rest = reinterpret_cast<const char*>(pending_.data()) + done;
-    int error = fileSystem_->Write(handle_, {rest, pending_.size() - done}, &took);
+    int error = fileSystem_->Write(handle_, {rest, held_ - done}, &took);
     if (error == 0 && took == 0) error = kDiskFull;
     if (error != 0) {
-      pending_.clear();  // the run ends here: what the system refused is lost
+      held_ = 0;  // the run ends here: what the system refused is lost
       throw EInOutError(error);
     }
     done += took;
   }
-  pending_.clear();
+  held_ = 0;
 }
 
 void OutputFile::Close() {
@@ -74,7 +75,7 @@ void OutputFile::Abandon() {
 void OutputFile::Release() noexcept {
   if (open_ && ownsHandle_) fileSystem_->Close(handle_);
   open_ = false;
-  pending_.clear();
+  held_ = 0;
 }
 
 OutputFile& TheOutputFile() {

@@ -42,7 +42,8 @@ class OutputFile {
   bool open_ = false;
   bool ownsHandle_ = false;
   std::string name_;
-  std::vector<std::uint8_t> pending_;
+  std::vector<std::uint8_t> pending_;  // a batch, of which the first held_ bytes are written
+  std::size_t held_ = 0;
   std::size_t batchSize_ = 1;
 };
 

@@ -24,12 +24,10 @@ void RefillUpperCased(InputFile& file) {
   file.Refill();
   const std::span<char> block = file.Buffered();  // never empty: Refill raises 100 instead
   const std::size_t last = block.size() - 1;
-  std::uint8_t innerCarriageReturn = block[last] == '\r';
-  for (std::size_t i = 0; i < last; ++i) {
-    innerCarriageReturn |= static_cast<std::uint8_t>((block[i] == '\r') & (block[i + 1] != '\n'));
-    block[i] = UpperCase(block[i]);
-  }
-  block[last] = UpperCase(block[last]);
+  unsigned char innerCarriageReturn = block[last] == '\r';
+  for (std::size_t i = 0; i < last; ++i)
+    innerCarriageReturn |= static_cast<unsigned char>((block[i] == '\r') & (block[i + 1] != '\n'));
+  for (char& c : block) c = UpperCase(c);
   file.BlockHoldsInnerCarriageReturn() = innerCarriageReturn != 0;
 }
 
@@ -41,6 +39,23 @@ inline std::string_view FinishLine(char* begin, char* end, bool mayHoldCarriageR
   if (mayHoldCarriageReturn && std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))
     end = std::remove(begin, end, '\r');
   return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// A line that does not end in the block at hand: gathered in the file's
+// line store, block after block.
+[[gnu::noinline]] std::string_view ReadSpanningLine(InputFile& file) {
+  std::string& store = file.LineStore();
+  store.clear();
+  for (;;) {
+    if (file.Buffered().empty()) RefillUpperCased(file);
+    const std::span<char> block = file.Buffered();
+    const char* const lineFeed = static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
+    const std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - block.data()) : block.size();
+    store.append(block.data(), length);
+    file.Take(lineFeed ? length + 1 : length);
+    if (file.AtEnd() || lineFeed) break;
+  }
+  return FinishLine(store.data(), store.data() + store.size(), true);
 }
 
 }  // namespace
@@ -55,24 +70,14 @@ std::string_view Trim(std::string_view text) {
 // end test, stop at the end or after LF. Blocks give the same steps: the end
 // test only reaches the system when the block is used up.
 std::string_view ReadMovieLine(InputFile& file) {
-  std::string& store = file.LineStore();
-  store.clear();
-  for (;;) {
-    if (file.Buffered().empty()) RefillUpperCased(file);
-    const std::span<char> block = file.Buffered();
-    char* const lineFeed = static_cast<char*>(std::memchr(block.data(), '\n', block.size()));
-    const std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - block.data()) : block.size();
-    if (lineFeed && store.empty()) {
-      // The whole line is in this block: finish it where it stands.
-      file.Take(length + 1);
-      file.AtEnd();  // the end test after the LF: only its failure matters
-      return FinishLine(block.data(), lineFeed, file.BlockHoldsInnerCarriageReturn());
-    }
-    store.append(block.data(), length);
-    file.Take(lineFeed ? length + 1 : length);
-    if (file.AtEnd() || lineFeed) break;
-  }
-  return FinishLine(store.data(), store.data() + store.size(), true);
+  if (file.Buffered().empty()) RefillUpperCased(file);
+  const std::span<char> block = file.Buffered();
+  char* const lineFeed = static_cast<char*>(std::memchr(block.data(), '\n', block.size()));
+  if (!lineFeed) return ReadSpanningLine(file);
+  // The whole line is in this block: finish it where it stands.
+  file.Take(static_cast<std::size_t>(lineFeed - block.data()) + 1);
+  file.AtEnd();  // the end test after the LF: only its failure matters
+  return FinishLine(block.data(), lineFeed, file.BlockHoldsInnerCarriageReturn());
 }
 
 }  // namespace varnolux

@@ -26,6 +26,20 @@ struct Finished {
   std::string standardError;
 };
 
+// Reads the child's standard error from the pipe to its end, closes the pipe
+// and waits for the child.
+Finished GatherStandardError(pid_t pid, int standardError) {
+  Finished finished;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(standardError, buffer, sizeof buffer)) > 0;)
+    finished.standardError.append(buffer, static_cast<std::size_t>(n));
+  ::close(standardError);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return finished;
+}
+
 // Runs the converter with descriptor 1 closed (not redirected: closed), and
 // gathers its standard error.
 Finished RunWithStandardOutputClosed(const std::vector<std::string>& arguments) {
@@ -43,19 +57,11 @@ Finished RunWithStandardOutputClosed(const std::vector<std::string>& arguments) 
   const int spawned = ::posix_spawn(&pid, VARNOLUX_CONVERT, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
-  Finished finished;
   if (spawned != 0) {
     ::close(pipeFds[0]);
     throw std::runtime_error("cannot start the converter");
   }
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    finished.standardError.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return finished;
+  return GatherStandardError(pid, pipeFds[0]);
 }
 
 // Runs the converter with its address space limited, and gathers its
@@ -83,15 +89,7 @@ Finished RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, rli
     ::close(pipeFds[0]);
     throw std::runtime_error("fork failed");
   }
-  Finished finished;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    finished.standardError.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return finished;
+  return GatherStandardError(pid, pipeFds[0]);
 }
 
 using testing::kUnderAddressSanitizer;

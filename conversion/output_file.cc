@@ -8,6 +8,9 @@
 
 namespace varnolux {
 
+// The system's file system is built first, so that it outlives the frame file at exit.
+OutputFile::OutputFile() { SystemFileSystem(); }
+
 OutputFile::~OutputFile() { Release(); }
 
 void OutputFile::Open(std::string_view name) {
@@ -28,7 +31,7 @@ void OutputFile::Open(std::string_view name) {
   open_ = true;
 }
 
-void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+void OutputFile::WriteAndFlush(std::span<const std::uint8_t> bytes) {
   if (!open_) throw EInOutError(103);  // file not open: a caller outside a run
   while (!bytes.empty()) {
     const std::size_t n = std::min(batchSize_ - held_, bytes.size());
@@ -76,12 +79,6 @@ void OutputFile::Release() noexcept {
   if (open_ && ownsHandle_) fileSystem_->Close(handle_);
   open_ = false;
   held_ = 0;
-}
-
-OutputFile& TheOutputFile() {
-  SystemFileSystem();  // built first, so that it outlives the frame file at exit
-  static OutputFile outputFile;
-  return outputFile;
 }
 
 void OpenOutputFile(std::string_view name) { TheOutputFile().Open(name); }

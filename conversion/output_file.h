@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,14 +19,22 @@ namespace varnolux {
 /// run. A failing batch raises as its first refused byte would have.
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
   /// Creates or empties the named file; the empty name is standard output.
   void Open(std::string_view name);
-  void Write(std::span<const std::uint8_t> bytes);
+  void Write(std::span<const std::uint8_t> bytes) {
+    // Most writes fit in the batch at hand: a copy and nothing else.
+    if (open_ && held_ + bytes.size() < batchSize_) {
+      std::memcpy(pending_.data() + held_, bytes.data(), bytes.size());
+      held_ += bytes.size();
+      return;
+    }
+    WriteAndFlush(bytes);
+  }
   void Flush();
   void Close();
   /// Ends a failed run: hands over what was written before the failure and
@@ -35,6 +44,7 @@ class OutputFile {
   bool IsOpen() const { return open_; }
 
  private:
+  void WriteAndFlush(std::span<const std::uint8_t> bytes);
   void Release() noexcept;
 
   FileSystem* fileSystem_ = nullptr;
@@ -48,7 +58,10 @@ class OutputFile {
 };
 
 /// The one process-wide frame file.
-OutputFile& TheOutputFile();
+inline OutputFile& TheOutputFile() {
+  static OutputFile outputFile;
+  return outputFile;
+}
 
 void OpenOutputFile(std::string_view name);
 void WriteOutputByte(std::uint8_t byte);

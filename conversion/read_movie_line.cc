@@ -44,10 +44,4 @@ std::string_view ReadLineBeyondBlock(InputFile& file) {
 
 }  // namespace line_reading
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && line_reading::IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && line_reading::IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace varnolux

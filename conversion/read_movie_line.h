@@ -12,12 +12,20 @@ namespace varnolux {
 /// the file is read again. Raises 100 when the file is already at its end.
 inline std::string_view ReadMovieLine(InputFile& file);
 
-/// Removes codes 0-32 at both ends.
-std::string_view Trim(std::string_view text);
-
 namespace line_reading {
 
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace line_reading
+
+/// Removes codes 0-32 at both ends.
+inline std::string_view Trim(std::string_view text) {
+  while (!text.empty() && line_reading::IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && line_reading::IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+namespace line_reading {
 
 /// Drops the CR bytes inside a trimmed line, in place.
 char* DropCarriageReturns(char* begin, char* end);

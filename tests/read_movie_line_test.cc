@@ -179,10 +179,11 @@ TEST(ReadMovieLine, GivesTheSameLinesAtEveryBlockSize) {
 }
 
 TEST(ReadMovieLine, ReadsALineLongerThanTheBlock) {
-  std::string longLine(200000, 'q');
+  const std::size_t length = kDefaultIoBatchSize + 100000;
+  std::string longLine(length, 'q');
   longLine.front() = 'x';
   longLine.back() = 'y';
-  std::string expected(200000, 'Q');
+  std::string expected(length, 'Q');
   expected.front() = 'X';
   expected.back() = 'Y';
   for (const std::size_t batch : {kDefaultIoBatchSize, std::size_t{7}}) {

@@ -17,6 +17,8 @@ class BlockIndex {
 
   /// Upper-cases a-z in the block and indexes it, in place of the block before.
   void Scan(std::span<char> block);
+  /// Forgets the block before, as for a file not read yet.
+  void Clear() { words_ = 0; }
 
   /// The offset of the first LF at or after `from`, or kNone.
   std::size_t NextLineFeed(std::size_t from) const {

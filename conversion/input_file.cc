@@ -1,21 +1,39 @@
 #include "conversion/input_file.h"
 
+#include <utility>
+
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
 
+InputFile::BlockStorage& InputFile::SpareStorage() {
+  thread_local BlockStorage spare;
+  return spare;
+}
+
+InputFile::BlockStorage InputFile::TakeStorage(std::size_t capacity) {
+  BlockStorage& spare = SpareStorage();
+  if (spare.capacity == capacity) {
+    spare.index.Clear();
+    return std::exchange(spare, {});
+  }
+  return {capacity, std::make_unique_for_overwrite<char[]>(capacity), {}};
+}
+
 InputFile::InputFile(const std::string& path)
-    : fileSystem_(&CurrentFileSystem()),
-      capacity_(IoBatchSize()),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {
-  if (const int error = fileSystem_->OpenForReading(path, &handle_)) throw EInOutError(error);
+    : fileSystem_(&CurrentFileSystem()), storage_(TakeStorage(IoBatchSize())) {
+  if (const int error = fileSystem_->OpenForReading(path, &handle_)) {
+    SpareStorage() = std::move(storage_);
+    throw EInOutError(error);
+  }
   open_ = true;
 }
 
 InputFile::~InputFile() {
   if (open_) fileSystem_->Close(handle_);
+  SpareStorage() = std::move(storage_);
 }
 
 // The movie may be the frame file itself, so whatever the frame file holds
@@ -23,7 +41,7 @@ InputFile::~InputFile() {
 void InputFile::Refill() {
   TheOutputFile().Flush();
   std::size_t got = 0;
-  if (const int error = fileSystem_->Read(handle_, {buffer_.get(), capacity_}, &got))
+  if (const int error = fileSystem_->Read(handle_, {storage_.bytes.get(), storage_.capacity}, &got))
     throw EInOutError(error);
   if (got == 0) throw EInOutError(kReadPastEnd);
   next_ = 0;

@@ -28,11 +28,11 @@ class InputFile {
   }
 
   /// The block last read from the system, and how much of it is taken.
-  char* Block() { return buffer_.get(); }
+  char* Block() { return storage_.bytes.get(); }
   std::size_t BlockSize() const { return end_; }
   std::size_t Taken() const { return next_; }
   /// The bytes of the block not yet taken.
-  std::span<char> Buffered() { return {buffer_.get() + next_, end_ - next_}; }
+  std::span<char> Buffered() { return {storage_.bytes.get() + next_, end_ - next_}; }
   void Take(std::size_t count) { next_ += count; }
   /// Reads the next block; raises 100 when no byte is left.
   void Refill();
@@ -41,7 +41,7 @@ class InputFile {
 
   /// What the line reader keeps with the file: its index of the block, and
   /// room for a line that does not end in one block.
-  BlockIndex& Index() { return index_; }
+  BlockIndex& Index() { return storage_.index; }
   std::string& LineStore() { return lineStore_; }
 
  private:
@@ -50,12 +50,21 @@ class InputFile {
   FileSystem* fileSystem_;
   FileHandle handle_ = 0;
   bool open_ = false;
-  std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;  // of capacity_ bytes, left uninitialised
+  /// Room for a block, with the line reader's index of it. It is handed on
+  /// from a file to the next, as fresh memory costs the system a page fault
+  /// for every page that a file then touches.
+  struct BlockStorage {
+    std::size_t capacity = 0;
+    std::unique_ptr<char[]> bytes;  // left uninitialised
+    BlockIndex index;
+  };
+  static BlockStorage TakeStorage(std::size_t capacity);
+  static BlockStorage& SpareStorage();
+
+  BlockStorage storage_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::uint64_t position_ = 0;  // bytes read from the system so far
-  BlockIndex index_;
   std::string lineStore_;
 };
 

@@ -10,6 +10,6 @@ namespace varnolux {
 std::size_t IoBatchSize();
 void SetIoBatchSize(std::size_t bytes);
 
-inline constexpr std::size_t kDefaultIoBatchSize = 1024 * 1024;
+inline constexpr std::size_t kDefaultIoBatchSize = 256 * 1024;
 
 }  // namespace varnolux

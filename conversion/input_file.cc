@@ -6,7 +6,10 @@
 
 namespace varnolux {
 
-InputFile::InputFile(const std::string& path) : fileSystem_(&CurrentFileSystem()), buffer_(IoBatchSize()) {
+InputFile::InputFile(const std::string& path)
+    : fileSystem_(&CurrentFileSystem()),
+      capacity_(IoBatchSize()),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {
   if (const int error = fileSystem_->OpenForReading(path, &handle_)) throw EInOutError(error);
   open_ = true;
 }
@@ -20,7 +23,8 @@ InputFile::~InputFile() {
 void InputFile::Refill() {
   TheOutputFile().Flush();
   std::size_t got = 0;
-  if (const int error = fileSystem_->Read(handle_, buffer_, &got)) throw EInOutError(error);
+  if (const int error = fileSystem_->Read(handle_, {buffer_.get(), capacity_}, &got))
+    throw EInOutError(error);
   if (got == 0) throw EInOutError(kReadPastEnd);
   next_ = 0;
   end_ = got;

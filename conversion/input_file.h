@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "conversion/block_index.h"
 #include "conversion/platform/file_system.h"
 
 namespace varnolux {
@@ -26,18 +27,22 @@ class InputFile {
     return SizeReached();
   }
 
-  /// The bytes read from the system and not yet taken.
-  std::span<char> Buffered() { return {buffer_.data() + next_, end_ - next_}; }
+  /// The block last read from the system, and how much of it is taken.
+  char* Block() { return buffer_.get(); }
+  std::size_t BlockSize() const { return end_; }
+  std::size_t Taken() const { return next_; }
+  /// The bytes of the block not yet taken.
+  std::span<char> Buffered() { return {buffer_.get() + next_, end_ - next_}; }
   void Take(std::size_t count) { next_ += count; }
   /// Reads the next block; raises 100 when no byte is left.
   void Refill();
 
   void Close();
 
-  /// Room for a line that does not fit in one block.
+  /// What the line reader keeps with the file: its index of the block, and
+  /// room for a line that does not end in one block.
+  BlockIndex& Index() { return index_; }
   std::string& LineStore() { return lineStore_; }
-  /// Whether the line reader found a CR in the block that may stay inside a line.
-  bool& BlockHoldsInnerCarriageReturn() { return blockHoldsInnerCarriageReturn_; }
 
  private:
   bool SizeReached();
@@ -45,12 +50,13 @@ class InputFile {
   FileSystem* fileSystem_;
   FileHandle handle_ = 0;
   bool open_ = false;
-  std::vector<char> buffer_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // of capacity_ bytes, left uninitialised
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::uint64_t position_ = 0;  // bytes read from the system so far
+  BlockIndex index_;
   std::string lineStore_;
-  bool blockHoldsInnerCarriageReturn_ = false;
 };
 
 }  // namespace varnolux

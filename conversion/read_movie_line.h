@@ -10,9 +10,46 @@ namespace varnolux {
 /// file. CR bytes are dropped wherever they stand; the line is trimmed of
 /// codes 0-32 at both ends and a-z are upper-cased. The view is valid until
 /// the file is read again. Raises 100 when the file is already at its end.
-std::string_view ReadMovieLine(InputFile& file);
+inline std::string_view ReadMovieLine(InputFile& file);
 
 /// Removes codes 0-32 at both ends.
 std::string_view Trim(std::string_view text);
+
+namespace line_reading {
+
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+/// Drops the CR bytes inside a trimmed line, in place.
+char* DropCarriageReturns(char* begin, char* end);
+
+/// Trims the line and drops the CR bytes left inside it. Trimming first
+/// gives the same text, as CR is itself trimmed.
+inline std::string_view FinishLine(char* begin, char* end, bool mayHoldCarriageReturn) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  if (mayHoldCarriageReturn) end = DropCarriageReturns(begin, end);
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+/// A line that does not end in the block at hand: the first line of a file,
+/// or one that runs on into the next block.
+std::string_view ReadLineBeyondBlock(InputFile& file);
+
+}  // namespace line_reading
+
+// Byte by byte the line is: read a byte, keep it unless CR or LF, make the
+// end test, stop at the end or after LF. Blocks give the same steps: the end
+// test only reaches the system when the block is used up. Most lines end in
+// the block at hand, where they are finished in place; this part is inline,
+// as it runs once a line.
+inline std::string_view ReadMovieLine(InputFile& file) {
+  const std::size_t from = file.Taken();
+  const std::size_t lineFeed = file.Index().NextLineFeed(from);
+  if (lineFeed == BlockIndex::kNone) return line_reading::ReadLineBeyondBlock(file);
+  file.Take(lineFeed + 1 - from);
+  file.AtEnd();  // the end test after the LF: only its failure matters
+  return line_reading::FinishLine(file.Block() + from, file.Block() + lineFeed,
+                                  file.Index().HoldsInnerCarriageReturn());
+}
 
 }  // namespace varnolux

@@ -123,6 +123,12 @@ const std::vector<LineCase>& LineCases() {
       {"abcdefg\nhijklmn\nopqrstuvwxyz0123\n\n4\n",
        Lines({"ABCDEFG", "HIJKLMN", "OPQRSTUVWXYZ0123", "", "4"})},
       {"abcdef\r\n\r\nghijk\r\r\r\r\r\r\r\nl", Lines({"ABCDEF", "", "GHIJK", "L"})},
+      // A lone CR, the only one of the block, at the edges of the 16-byte
+      // steps and 64-byte groups of a large block.
+      {std::string(15, 'x') + "\ry\n", Lines({std::string(15, 'X') + "Y"})},
+      {std::string(63, 'x') + "\ry\n", Lines({std::string(63, 'X') + "Y"})},
+      {std::string(64, 'x') + "\ry\n", Lines({std::string(64, 'X') + "Y"})},
+      {"a\n" + std::string(125, 'x') + "\ry\r\n", Lines({"A", std::string(125, 'X') + "Y"})},
   };
   return cases;
 }
@@ -144,14 +150,17 @@ TEST(ReadMovieLine, SplitsTrimsAndUpperCasesEveryLine) {
 }
 
 // Any file gives the same lines whatever the block size: random files of the
-// bytes that matter, compared with one system call per byte.
+// bytes that matter, compared with one system call per byte. The longer files
+// fill blocks of 64 bytes and more, which are indexed 16 bytes a step; the
+// alphabet holds the neighbours of a-z, with and without the top bit.
 TEST(ReadMovieLine, GivesTheSameLinesAtEveryBlockSize) {
-  const char alphabet[] = {'a', 'Z', ' ', '\t', '\r', '\n', '\0', '\x7F', '\x80', '\xFF'};
+  const char alphabet[] = {'a',  'z',  '`',  '{',  'Z',    ' ',    '\t',   '\r',
+                           '\n', '\r', '\n', '\0', '\x7F', '\x80', '\xE1', '\xFF'};
   std::mt19937 random(20261216);
   testing::TempFolder folder;
   const std::string path = folder / "movie";
-  for (int file = 0; file < 100; ++file) {
-    std::string content(random() % 40, ' ');
+  for (int file = 0; file < 200; ++file) {
+    std::string content(random() % (file < 100 ? 40 : 400), ' ');
     for (char& c : content) c = alphabet[random() % std::size(alphabet)];
     testing::WriteFile(path, content);
     std::vector<LineRead> oneByOne;
@@ -159,7 +168,9 @@ TEST(ReadMovieLine, GivesTheSameLinesAtEveryBlockSize) {
       const ScopedIoBatchSize batchSize(1);
       oneByOne = ReadAllLinesOf(path);
     }
-    for (const std::size_t batch : {std::size_t{2}, std::size_t{3}, std::size_t{7}, kDefaultIoBatchSize}) {
+    for (const std::size_t batch :
+         {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}, std::size_t{63}, std::size_t{64},
+          std::size_t{65}, std::size_t{130}, kDefaultIoBatchSize}) {
       const ScopedIoBatchSize batchSize(batch);
       EXPECT_EQ(ReadAllLinesOf(path), oneByOne)
           << "batch " << batch << ", content " << LineRead{content, false};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace varnolux {
+
+/// What the line reader learns of a block in the one pass it makes over it
+/// as it arrives: the block is upper-cased in place, and its LF bytes are
+/// noted one bit a byte, so that no line has to search for its end.
+class BlockIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  /// Upper-cases a-z in the block and indexes it, in place of the block before.
+  void Scan(std::span<char> block);
+
+  /// The offset of the first LF at or after `from`, or kNone.
+  std::size_t NextLineFeed(std::size_t from) const {
+    std::size_t word = from / 64;
+    if (word >= words_) return kNone;
+    std::uint64_t bits = lineFeeds_[word] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++word == words_) return kNone;
+      bits = lineFeeds_[word];
+    }
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+  /// Whether a CR stands anywhere but right before an LF: only then can one
+  /// be left inside a trimmed line. A CR that ends the block counts, as
+  /// what follows it is not known yet.
+  bool HoldsInnerCarriageReturn() const { return innerCarriageReturn_; }
+
+ private:
+  std::vector<std::uint64_t> lineFeeds_;  // bit i of word w: byte 64 * w + i is LF
+  std::size_t words_ = 0;
+  bool innerCarriageReturn_ = false;
+};
+
+}  // namespace varnolux

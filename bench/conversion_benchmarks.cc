@@ -12,6 +12,7 @@
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
 #include "conversion/frame.h"
+#include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
@@ -106,12 +107,14 @@ void ParseDurations(benchmark::State& state) {
 }
 BENCHMARK(ParseDurations);
 
-// One frame's eight rows, decoded into a frame buffer.
+// One frame's eight rows, decoded row by row and turned into a frame buffer.
 void DecodeBlmRows(benchmark::State& state) {
   const std::string text = PatternRow(1, 1);
+  FrameRows rows;
   FrameBuffer frame;
   for (auto _ : state) {
-    for (int row = 0; row < kRows; ++row) StoreBlmRow(text, row, frame);
+    for (int row = 0; row < kRows; ++row) StoreBlmRow(text, row, rows);
+    rows.CopyTo(frame);
     benchmark::DoNotOptimize(frame);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -120,10 +123,11 @@ BENCHMARK(DecodeBlmRows);
 
 void DecodeBmlRows(benchmark::State& state) {
   const std::string text = "012345678901234567";
-  const auto depth = static_cast<std::uint8_t>(state.range(0));
+  // The table is made once per <BLM line, not per row.
+  const BmlPixelTable pixels(static_cast<std::uint8_t>(state.range(0)));
   FrameBuffer frame;
   for (auto _ : state) {
-    for (int row = 0; row < kRows; ++row) StoreBmlRow(text, row, depth, frame);
+    for (int row = 0; row < kRows; ++row) StoreBmlRow(text, row, pixels, frame);
     benchmark::DoNotOptimize(frame);
   }
   state.SetItemsProcessed(state.iterations() * kRows);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/frame.h"
+#include "conversion/frame_rows.h"
 
 namespace varnolux {
 
@@ -12,7 +12,8 @@ namespace varnolux {
 /// dark pixel and any other character a bright one (7).
 void ConvertBlmFile(const std::string& path);
 
-/// Stores the pixels of one row line (characters 1 to 18) in the frame.
-void StoreBlmRow(std::string_view text, int row, FrameBuffer& frame);
+/// Decodes the pixels of one row line (characters 1 to 18) into that row of
+/// the frame's rows; a shorter line leaves its last columns dark.
+void StoreBlmRow(std::string_view text, int row, FrameRows& rows);
 
 }  // namespace varnolux

@@ -18,7 +18,7 @@ class BmlScanner {
   void Scan(std::string_view line) {
     if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");
-      depth_ = bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth;
+      SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
     } else if (line.starts_with("<FRAME")) {
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
@@ -30,12 +30,17 @@ class BmlScanner {
   }
 
  private:
+  // A movie may repeat its <BLM line; the table is made anew only for a new depth.
+  void SetDepth(std::uint8_t depth) {
+    if (depth != pixels_.Depth()) pixels_ = BmlPixelTable(depth);
+  }
+
   void StoreRow(std::string_view text) {
-    StoreBmlRow(text, row_, depth_, frame_);
+    StoreBmlRow(text, row_, pixels_, frame_);
     if (++row_ == kRows) WriteFramePixels(frame_);
   }
 
-  std::uint8_t depth_ = kDefaultDepth;
+  BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
   FrameBuffer frame_;
 };
@@ -64,12 +69,18 @@ std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
   return static_cast<std::uint8_t>(value << (3 - depth));
 }
 
-void StoreBmlRow(std::string_view text, int row, std::uint8_t depth, FrameBuffer& frame) {
+BmlPixelTable::BmlPixelTable(std::uint8_t depth) : depth_(depth) {
+  for (std::size_t character = 0; character < pixels_.size(); ++character)
+    pixels_[character] = BmlPixel(static_cast<unsigned char>(character), depth);
+}
+
+void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, FrameBuffer& frame) {
   auto pixel = [&](int column) {
-    return BmlPixel(static_cast<unsigned char>(text[static_cast<std::size_t>(column)]), depth);
+    return pixels[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];
   };
   if (text.size() >= kRowLength) {
-    // The usual row: a loop of known length, which the compiler unrolls.
+    // The usual row: 18 look-ups, unrolled so that no loop counting is left.
+#pragma GCC unroll 18
     for (int column = 0; column < kColumns; ++column) frame.At(column, row) = pixel(column);
     return;
   }

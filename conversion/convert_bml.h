@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,24 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
 /// the display's 3 bits and never clamped.
 std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth);
 
+/// The pixel bytes of all 256 row characters at one depth, each given by
+/// BmlPixel. Made once when a movie sets its depth, so that a row costs one
+/// look-up per pixel.
+class BmlPixelTable {
+ public:
+  explicit BmlPixelTable(std::uint8_t depth);
+
+  std::uint8_t Depth() const { return depth_; }
+  std::uint8_t operator[](unsigned char character) const { return pixels_[character]; }
+
+ private:
+  std::uint8_t depth_;
+  std::array<std::uint8_t, 256> pixels_;
+};
+
 /// Stores the pixels of one row text (the trimmed text after <ROW>; its
-/// first 18 characters count) in the frame, at a depth of bits per pixel.
-void StoreBmlRow(std::string_view text, int row, std::uint8_t depth, FrameBuffer& frame);
+/// first 18 characters count, missing ones are 0) in the frame, by the pixel
+/// table of the current depth.
+void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, FrameBuffer& frame);
 
 }  // namespace varnolux

@@ -13,7 +13,10 @@ inline constexpr int kRows = 8;
 struct FrameBuffer {
   std::array<std::uint8_t, kColumns * kRows> pixels{};
 
-  std::uint8_t& At(int column, int row) { return pixels[static_cast<std::size_t>(kRows * column + row)]; }
+  // Indexed in size_t, so that a row's 18 stores fold into fixed offsets from one base.
+  std::uint8_t& At(int column, int row) {
+    return pixels[kRows * static_cast<std::size_t>(column) + static_cast<std::size_t>(row)];
+  }
 };
 
 /// The low 16 bits of the duration, unsigned, in whole ticks of 20 ms.

@@ -1,6 +1,7 @@
-// A BLM movie of arbitrary bytes: a frame file of whole 146-byte records with
-// pixels 0 and 7, as many as an independent count of the frames says, the
-// same at every I/O batch size; a failure only as the format allows.
+// A BLM movie of arbitrary bytes: a frame file of whole 146-byte records whose
+// pixels follow the rule ('0' dark, any other byte 7, missing columns dark),
+// as many as an independent count of the frames says, the same at every I/O
+// batch size; a failure only as the format allows.
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace {
 
 struct FrameCount {
   std::size_t frames = 0;
-  bool lastCutShort = false;  // the file ends before the eighth row of the last frame
+  bool lastCutShort = false;           // the file ends before the eighth row of the last frame
+  std::vector<std::size_t> firstRows;  // the line of row 0 of each frame
 };
 
 // A line that begins with '@' opens a frame and the eight lines after it are
@@ -26,6 +28,7 @@ FrameCount CountFrames(const std::vector<std::string>& lines) {
       continue;
     }
     ++count.frames;
+    count.firstRows.push_back(i + 1);
     if (i + 9 > lines.size()) {
       count.lastCutShort = true;
       break;
@@ -35,11 +38,17 @@ FrameCount CountFrames(const std::vector<std::string>& lines) {
   return count;
 }
 
-void CheckRecords(const std::vector<std::uint8_t>& frames) {
-  for (std::size_t record = 0; record + 146 <= frames.size(); record += 146) {
+void CheckRecords(const std::vector<std::string>& lines, const FrameCount& count,
+                  const std::vector<std::uint8_t>& frames) {
+  for (std::size_t record = 0, frame = 0; record + 146 <= frames.size(); record += 146, ++frame) {
     if (frames[record + 1] > 12) Fail("a tick count above 3276");
-    for (std::size_t at = record + 2; at < record + 146; ++at)
-      if (frames[at] != 0 && frames[at] != 7) Fail("a BLM pixel other than 0 and 7");
+    for (std::size_t row = 0; row < 8; ++row) {
+      const std::string& text = lines[count.firstRows[frame] + row];
+      for (std::size_t column = 0; column < 18; ++column) {
+        const std::uint8_t pixel = column < text.size() && text[column] != '0' ? 7 : 0;
+        if (frames[record + 2 + 8 * column + row] != pixel) Fail("a BLM pixel against the rule");
+      }
+    }
   }
 }
 
@@ -54,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= 1024 && ConvertMovie(varnolux::ConvertBlmFile, movie, 1) != outcome)
     Fail("one byte per call differs");
 
-  const FrameCount count = CountFrames(MovieLines(movie));
+  const std::vector<std::string> lines = MovieLines(movie);
+  const FrameCount count = CountFrames(lines);
   const std::size_t bytes = outcome.frames.size();
   if (!outcome.failed) {
     if (count.lastCutShort) Fail("a frame cut short converted without error");
@@ -69,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Fail("unexpected error: " + outcome.error);
   }
-  CheckRecords(outcome.frames);
+  CheckRecords(lines, count, outcome.frames);
   return 0;
 }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,53 @@ void ExpectCases(const std::vector<BlmCase>& cases) {
       SCOPED_TRACE(std::string(c.what) + ", batch " + std::to_string(batch));
       ExpectOutcome(Convert(c.movie), c.bytes, c.error, c.number);
     }
+  }
+}
+
+// A row byte, weighted so that '0' and the bytes a decoder could take for it
+// (NUL, '1', '0' + 0x80, any byte from 0x80 up) all come often.
+char RandomRowByte(std::mt19937& random) {
+  switch (random() % 6) {
+    case 0:
+    case 1:
+      return '0';
+    case 2:
+      return '1';
+    case 3:
+      return random() % 2 == 0 ? '\0' : static_cast<char>('0' + 0x80);
+    case 4:
+      return static_cast<char>(0x80 + random() % 0x80);
+    default:
+      return static_cast<char>(random() % 256);
+  }
+}
+
+// Frames of random rows, decoded row by row and turned into the frame, against
+// the pixel rule applied to each row: the rows cover every length from 0 to
+// 40 in every row position, and each one is a view into random bytes that are
+// overwritten once it is stored, as the line reader does with its lines.
+TEST(StoreBlmRow, FramesOfRandomRowsFollowThePixelRule) {
+  std::mt19937 random(5);
+  FrameRows rows;  // kept from frame to frame, as in a conversion
+  FrameBuffer frame;
+  std::array<char, 64> bytes;
+  constexpr int kLongestRow = 40;
+  for (int frameNumber = 0; frameNumber < 3000; ++frameNumber) {
+    std::array<std::uint8_t, 144> expected{};
+    for (int row = 0; row < 8; ++row) {
+      for (char& byte : bytes) byte = RandomRowByte(random);
+      const auto length = static_cast<std::size_t>((frameNumber + 5 * row) % (kLongestRow + 1));
+      const auto start = static_cast<std::size_t>(random() % (bytes.size() - kLongestRow + 1));
+      const std::string_view text(bytes.data() + start, length);
+      for (std::size_t column = 0; column < 18; ++column) {
+        const bool bright = column < text.size() && text[column] != '0';
+        expected[8 * column + static_cast<std::size_t>(row)] = bright ? 7 : 0;
+      }
+      StoreBlmRow(text, row, rows);
+      bytes.fill('1');  // the line's bytes are gone once the next line is read
+    }
+    rows.CopyTo(frame);
+    ASSERT_EQ(frame.pixels, expected) << "frame " << frameNumber;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,6 +147,53 @@ TEST(BmlPixel, ScalesEveryDepthToThreeBits) {
     for (std::size_t i = 0; i < std::size(characters); ++i) {
       EXPECT_EQ(BmlPixel(characters[i], c.depth), c.pixels[i])
           << "depth " << int{c.depth} << ", character code " << int{characters[i]};
+    }
+  }
+}
+
+// The table is what the pixel rule gives, for every character at every depth.
+TEST(BmlPixelTable, HoldsThePixelRuleOfItsDepth) {
+  int mismatches = 0;
+  for (int depth = 0; depth <= 255; ++depth) {
+    const BmlPixelTable table(static_cast<std::uint8_t>(depth));
+    EXPECT_EQ(table.Depth(), depth);
+    for (int code = 0; code <= 255; ++code) {
+      const auto character = static_cast<unsigned char>(code);
+      const std::uint8_t expected = BmlPixel(character, static_cast<std::uint8_t>(depth));
+      if (table[character] != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << "depth " << depth << ", character code " << code << ": table "
+                      << int{table[character]} << ", rule " << int{expected};
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// A row text stored by the table of one depth: its first 18 characters, 0
+// past a short text's end, nothing but the one row touched.
+TEST(StoreBmlRow, StoresTheFirst18CharactersOfTheRowOnly) {
+  const BmlPixelTable depth3(3);
+  const struct {
+    std::string text;
+    std::vector<std::uint8_t> pixels;  // columns 0 to 17
+  } cases[] = {
+      {"0123456789ABCDEFGHIJ", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18, 19, 20, 21, 22, 23, 24}},
+      {"7", {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"", std::vector<std::uint8_t>(18, 0)},
+      {std::string("1\0/", 3), {1, 208, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("row text \"" + c.text + "\"");
+    for (int row = 0; row < 8; ++row) {
+      FrameBuffer frame;
+      frame.pixels.fill(0xEE);
+      StoreBmlRow(c.text, row, depth3, frame);
+      for (int column = 0; column < 18; ++column) {
+        for (int other = 0; other < 8; ++other) {
+          const std::uint8_t expected = other == row ? c.pixels[static_cast<std::size_t>(column)] : 0xEE;
+          ASSERT_EQ(frame.At(column, other), expected) << "column " << column << ", row " << other;
+        }
+      }
     }
   }
 }

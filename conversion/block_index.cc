@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VARNOLUX_X86_STEPS 1
 #endif
 
 namespace varnolux {
@@ -31,53 +32,137 @@ GroupBits ScanBytes(char* bytes, std::size_t count) {
   return bits;
 }
 
-#if defined(__SSE2__)
-// Sixteen bytes a step. Adding 128 - 'a' moves a-z to the bottom of the
-// signed range, where one signed comparison finds exactly them.
-GroupBits ScanGroupOf64(char* bytes) {
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  const __m128i moveLowerToBottom = _mm_set1_epi8(static_cast<char>(128 - 'a'));
-  const __m128i belowLowerEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
-  const __m128i caseBit = _mm_set1_epi8('a' - 'A');
-  GroupBits bits;
-  for (int step = 0; step < 4; ++step) {
-    auto* const at = reinterpret_cast<__m128i*>(bytes + 16 * step);
-    const __m128i v = _mm_loadu_si128(at);
-    const auto lineFeeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
-    const auto carriageReturns =
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, carriageReturn)));
-    bits.lineFeeds |= std::uint64_t{lineFeeds} << (16 * step);
-    bits.carriageReturns |= std::uint64_t{carriageReturns} << (16 * step);
-    const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
-    _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+struct BytesAtATime {
+  GroupBits operator()(char* bytes) const { return ScanBytes(bytes, 64); }
+};
+
+#if VARNOLUX_X86_STEPS
+// Adding 128 - 'a' moves a-z to the bottom of the signed range, where one
+// signed comparison finds exactly them; their case bit is then taken away.
+struct SixteenBytesAtATime {
+  GroupBits operator()(char* bytes) const {
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i moveLowerToBottom = _mm_set1_epi8(static_cast<char>(128 - 'a'));
+    const __m128i belowLowerEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+    GroupBits bits;
+    for (int step = 0; step < 4; ++step) {
+      auto* const at = reinterpret_cast<__m128i*>(bytes + 16 * step);
+      const __m128i v = _mm_loadu_si128(at);
+      const auto lineFeeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
+      const auto carriageReturns =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, carriageReturn)));
+      bits.lineFeeds |= std::uint64_t{lineFeeds} << (16 * step);
+      bits.carriageReturns |= std::uint64_t{carriageReturns} << (16 * step);
+      const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
+      _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+    }
+    return bits;
   }
-  return bits;
-}
-#else
-GroupBits ScanGroupOf64(char* bytes) { return ScanBytes(bytes, 64); }
+};
+
+// The same in steps of 32 bytes, for processors that have them.
+struct ThirtyTwoBytesAtATime {
+  [[gnu::target("avx2")]] GroupBits operator()(char* bytes) const {
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    const __m256i moveLowerToBottom = _mm256_set1_epi8(static_cast<char>(128 - 'a'));
+    const __m256i belowLowerEnd = _mm256_set1_epi8(static_cast<char>(-128 + 26));
+    const __m256i caseBit = _mm256_set1_epi8('a' - 'A');
+    GroupBits bits;
+    for (int step = 0; step < 2; ++step) {
+      auto* const at = reinterpret_cast<__m256i*>(bytes + 32 * step);
+      const __m256i v = _mm256_loadu_si256(at);
+      const auto lineFeeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
+      const auto carriageReturns =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
+      bits.lineFeeds |= std::uint64_t{lineFeeds} << (32 * step);
+      bits.carriageReturns |= std::uint64_t{carriageReturns} << (32 * step);
+      const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
+      _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
+    }
+    return bits;
+  }
+};
 #endif
 
-}  // namespace
-
-void BlockIndex::Scan(std::span<char> block) {
-  words_ = (block.size() + 63) / 64;
-  if (lineFeeds_.size() < words_) lineFeeds_.resize(words_);
+// The pass over a block, whole groups of 64 bytes in the steps given. It
+// is built once for every kind of step, each in a function of its own, so
+// that the steps of a group are laid out inline.
+template <typename GroupScanner>
+[[gnu::always_inline]] inline bool ScanGroups(std::span<char> block, std::uint64_t* lineFeeds,
+                                              const GroupScanner& scanGroup) {
+  const std::size_t groups = (block.size() + 63) / 64;
   std::uint64_t inner = 0;
   std::uint64_t carriageReturnAtGroupEnd = 0;
-  for (std::size_t word = 0; word < words_; ++word) {
-    const std::size_t start = 64 * word;
-    const std::size_t count = std::min<std::size_t>(64, block.size() - start);
-    const GroupBits bits =
-        count == 64 ? ScanGroupOf64(block.data() + start) : ScanBytes(block.data() + start, count);
-    lineFeeds_[word] = bits.lineFeeds;
+  for (std::size_t group = 0; group < groups; ++group) {
+    char* const bytes = block.data() + 64 * group;
+    const std::size_t count = std::min<std::size_t>(64, block.size() - 64 * group);
+    const GroupBits bits = count == 64 ? scanGroup(bytes) : ScanBytes(bytes, count);
+    lineFeeds[group] = bits.lineFeeds;
     // A CR is harmless when an LF follows it. The group's last byte is
     // checked against the next group's first, or counts at the block's end.
     inner |= carriageReturnAtGroupEnd & ~bits.lineFeeds;
     inner |= bits.carriageReturns & ~(bits.lineFeeds >> 1) & ~(std::uint64_t{1} << 63);
     carriageReturnAtGroupEnd = bits.carriageReturns >> 63;
   }
-  innerCarriageReturn_ = (inner | carriageReturnAtGroupEnd) != 0;
+  return (inner | carriageReturnAtGroupEnd) != 0;
+}
+
+bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
+  return ScanGroups(block, lineFeeds, BytesAtATime{});
+}
+
+#if VARNOLUX_X86_STEPS
+bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
+  return ScanGroups(block, lineFeeds, SixteenBytesAtATime{});
+}
+
+[[gnu::target("avx2")]] bool ScanInThirtyTwos(std::span<char> block, std::uint64_t* lineFeeds) {
+  return ScanGroups(block, lineFeeds, ThirtyTwoBytesAtATime{});
+}
+#endif
+
+}  // namespace
+
+bool BlockIndex::CanTake(ScanSteps steps) {
+  switch (steps) {
+    case ScanSteps::kBytes:
+      return true;
+#if VARNOLUX_X86_STEPS
+    case ScanSteps::kSixteenBytes:
+      return true;  // every x86-64 processor has them
+    case ScanSteps::kThirtyTwoBytes:
+      return __builtin_cpu_supports("avx2");
+#endif
+    default:
+      return false;
+  }
+}
+
+ScanSteps BlockIndex::WidestSteps() {
+  static const ScanSteps widest = CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
+                                  : CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
+                                                                      : ScanSteps::kBytes;
+  return widest;
+}
+
+void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
+  words_ = (block.size() + 63) / 64;
+  if (lineFeeds_.size() < words_) lineFeeds_.resize(words_);
+  switch (steps) {
+#if VARNOLUX_X86_STEPS
+    case ScanSteps::kThirtyTwoBytes:
+      innerCarriageReturn_ = ScanInThirtyTwos(block, lineFeeds_.data());
+      return;
+    case ScanSteps::kSixteenBytes:
+      innerCarriageReturn_ = ScanInSixteens(block, lineFeeds_.data());
+      return;
+#endif
+    default:
+      innerCarriageReturn_ = ScanInBytes(block, lineFeeds_.data());
+  }
 }
 
 }  // namespace varnolux

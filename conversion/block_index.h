@@ -8,6 +8,10 @@
 
 namespace varnolux {
 
+/// The widths of step a block may be scanned in. Every one gives the same
+/// index; the wider ones are faster where the processor has them.
+enum class ScanSteps { kBytes, kSixteenBytes, kThirtyTwoBytes };
+
 /// What the line reader learns of a block in the one pass it makes over it
 /// as it arrives: the block is upper-cased in place, and its LF bytes are
 /// noted one bit a byte, so that no line has to search for its end.
@@ -16,7 +20,11 @@ class BlockIndex {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   /// Upper-cases a-z in the block and indexes it, in place of the block before.
-  void Scan(std::span<char> block);
+  void Scan(std::span<char> block) { Scan(block, WidestSteps()); }
+  void Scan(std::span<char> block, ScanSteps steps);
+
+  static bool CanTake(ScanSteps steps);
+  static ScanSteps WidestSteps();
   /// Forgets the block before, as for a file not read yet.
   void Clear() { words_ = 0; }
 

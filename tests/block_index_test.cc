@@ -1,0 +1,87 @@
+#include "conversion/block_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnolux {
+namespace {
+
+// What a scan must give, worked out byte by byte from the rules themselves.
+struct Expected {
+  std::string upperCased;
+  std::vector<std::size_t> nextLineFeed;  // for every offset 0 to the size
+  bool innerCarriageReturn = false;
+};
+
+Expected Expect(const std::string& block) {
+  Expected expected;
+  for (const char c : block) expected.upperCased += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  expected.nextLineFeed.assign(block.size() + 1, BlockIndex::kNone);
+  for (std::size_t at = block.size(); at-- > 0;)
+    expected.nextLineFeed[at] = block[at] == '\n' ? at : expected.nextLineFeed[at + 1];
+  for (std::size_t at = 0; at < block.size(); ++at)
+    expected.innerCarriageReturn |= block[at] == '\r' && (at + 1 == block.size() || block[at + 1] != '\n');
+  return expected;
+}
+
+const char* Name(ScanSteps steps) {
+  switch (steps) {
+    case ScanSteps::kBytes:
+      return "bytes";
+    case ScanSteps::kSixteenBytes:
+      return "16 bytes";
+    case ScanSteps::kThirtyTwoBytes:
+      return "32 bytes";
+  }
+  return "?";
+}
+
+// Random blocks of every length around the 16-, 32- and 64-byte steps, of the
+// bytes that matter: LF, CR, a-z with their neighbours, and the same with the
+// top bit set. Every kind of step this processor can take must match.
+TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
+  const char alphabet[] = {'\n', '\r', '\n', '\r', 'a',    'z',    '`',    '{',    'A',
+                           'Z',  '0',  ' ',  '\0', '\x8A', '\x8D', '\xE1', '\xFA', '\xFF'};
+  std::mt19937 random(20261216);
+  std::vector<ScanSteps> kinds;
+  for (const ScanSteps steps : {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes})
+    if (BlockIndex::CanTake(steps)) kinds.push_back(steps);
+  ASSERT_TRUE(BlockIndex::CanTake(ScanSteps::kBytes));
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::string block(trial < 300 ? static_cast<std::size_t>(trial) : random() % 400, ' ');
+    for (char& c : block) c = alphabet[random() % std::size(alphabet)];
+    const Expected expected = Expect(block);
+    for (const ScanSteps steps : kinds) {
+      std::string scanned = block;
+      BlockIndex index;
+      index.Scan(scanned, steps);
+      SCOPED_TRACE(testing::Message()
+                   << Name(steps) << ", block of " << block.size() << " bytes, trial " << trial);
+      EXPECT_EQ(scanned, expected.upperCased);
+      EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
+      for (std::size_t from = 0; from <= block.size(); ++from)
+        ASSERT_EQ(index.NextLineFeed(from), expected.nextLineFeed[from]) << "from " << from;
+    }
+  }
+}
+
+// A smaller block after a larger one leaves nothing of the larger behind.
+TEST(BlockIndex, ForgetsTheBlockBefore) {
+  BlockIndex index;
+  std::string large(300, '\n');
+  index.Scan(large);
+  std::string small = "ab\rc";
+  index.Scan(small);
+  EXPECT_EQ(small, "AB\rC");
+  EXPECT_EQ(index.NextLineFeed(0), BlockIndex::kNone);
+  EXPECT_EQ(index.NextLineFeed(100), BlockIndex::kNone);
+  EXPECT_TRUE(index.HoldsInnerCarriageReturn());
+  index.Clear();
+  EXPECT_EQ(index.NextLineFeed(0), BlockIndex::kNone);
+}
+
+}  // namespace
+}  // namespace varnolux

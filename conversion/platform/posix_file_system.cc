@@ -31,7 +31,10 @@ int Open(const std::string& path, int flags, FileHandle* file) {
 // Names compare with a-z as A-Z, bytes unsigned, ties broken by the raw bytes,
 // so that a folder gives the same order on every machine.
 bool ListsBefore(const std::string& a, const std::string& b) {
-  auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+  auto upper = [](char byte) {
+    const auto c = static_cast<unsigned char>(byte);
+    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+  };
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
     const int x = upper(a[i]), y = upper(b[i]);

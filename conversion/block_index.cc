@@ -151,6 +151,12 @@ ScanSteps BlockIndex::WidestSteps() {
 void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
   words_ = (block.size() + 63) / 64;
   if (lineFeeds_.size() < words_) lineFeeds_.resize(words_);
+  ScanInSteps(block, steps);
+  word_ = 0;
+  pending_ = words_ > 0 ? lineFeeds_[0] : 0;
+}
+
+void BlockIndex::ScanInSteps(std::span<char> block, ScanSteps steps) {
   switch (steps) {
 #if VARNOLUX_X86_STEPS
     case ScanSteps::kThirtyTwoBytes:

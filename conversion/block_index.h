@@ -26,18 +26,23 @@ class BlockIndex {
   static bool CanTake(ScanSteps steps);
   static ScanSteps WidestSteps();
   /// Forgets the block before, as for a file not read yet.
-  void Clear() { words_ = 0; }
+  void Clear() {
+    words_ = 0;
+    word_ = 0;
+    pending_ = 0;
+  }
 
-  /// The offset of the first LF at or after `from`, or kNone.
-  std::size_t NextLineFeed(std::size_t from) const {
-    std::size_t word = from / 64;
-    if (word >= words_) return kNone;
-    std::uint64_t bits = lineFeeds_[word] & (~std::uint64_t{0} << (from % 64));
-    while (bits == 0) {
-      if (++word == words_) return kNone;
-      bits = lineFeeds_[word];
+  /// The offset of the next LF not taken yet, which is then taken; kNone
+  /// once the block holds no more. The line reader takes each in turn, as
+  /// it takes each line up to its LF.
+  std::size_t TakeLineFeed() {
+    while (pending_ == 0) {
+      if (word_ + 1 >= words_) return kNone;
+      pending_ = lineFeeds_[++word_];
     }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    const std::size_t at = 64 * word_ + static_cast<std::size_t>(std::countr_zero(pending_));
+    pending_ &= pending_ - 1;
+    return at;
   }
 
   /// Whether a CR stands anywhere but right before an LF: only then can one
@@ -46,8 +51,12 @@ class BlockIndex {
   bool HoldsInnerCarriageReturn() const { return innerCarriageReturn_; }
 
  private:
+  void ScanInSteps(std::span<char> block, ScanSteps steps);
+
   std::vector<std::uint64_t> lineFeeds_;  // bit i of word w: byte 64 * w + i is LF
   std::size_t words_ = 0;
+  std::size_t word_ = 0;       // the word of the next LF to take
+  std::uint64_t pending_ = 0;  // its LF bits not taken yet
   bool innerCarriageReturn_ = false;
 };
 

@@ -15,17 +15,18 @@ constexpr std::uint8_t kDefaultDepth = 4;
 
 class BmlScanner {
  public:
+  // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
-    if (line.starts_with("<BLM")) {
-      const auto bits = AttributeValue(line, "BITS=");
-      SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
+    if (line.starts_with("<ROW>")) {
+      if (row_ < kRows) StoreRow(Trim(line.substr(5, kRowTextLength)));
     } else if (line.starts_with("<FRAME")) {
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
       const auto duration = AttributeValue(line, "DURATION=");
       WriteFrameTicks(duration ? ParseInteger(*duration) : 0);
-    } else if (line.starts_with("<ROW>")) {
-      if (row_ < kRows) StoreRow(Trim(line.substr(5, kRowTextLength)));
+    } else if (line.starts_with("<BLM")) {
+      const auto bits = AttributeValue(line, "BITS=");
+      SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
     }
   }
 

@@ -25,7 +25,8 @@ char* DropCarriageReturns(char* begin, char* end) {
 std::string_view ReadLineBeyondBlock(InputFile& file) {
   if (file.Buffered().empty()) {
     RefillAndIndex(file);
-    if (file.Index().NextLineFeed(0) != BlockIndex::kNone) return ReadMovieLine(file);
+    if (const std::size_t lineFeed = file.Index().TakeLineFeed(); lineFeed != BlockIndex::kNone)
+      return TakeLineInBlock(file, lineFeed);
   }
   // The line runs on past this block: it is gathered block after block.
   std::string& store = file.LineStore();
@@ -33,7 +34,7 @@ std::string_view ReadLineBeyondBlock(InputFile& file) {
   for (;;) {
     if (file.Buffered().empty()) RefillAndIndex(file);
     const std::size_t from = file.Taken();
-    const std::size_t lineFeed = file.Index().NextLineFeed(from);
+    const std::size_t lineFeed = file.Index().TakeLineFeed();
     const std::size_t length = (lineFeed == BlockIndex::kNone ? file.BlockSize() : lineFeed) - from;
     store.append(file.Block() + from, length);
     file.Take(lineFeed == BlockIndex::kNone ? length : length + 1);

@@ -33,10 +33,22 @@ char* DropCarriageReturns(char* begin, char* end);
 /// Trims the line and drops the CR bytes left inside it. Trimming first
 /// gives the same text, as CR is itself trimmed.
 inline std::string_view FinishLine(char* begin, char* end, bool mayHoldCarriageReturn) {
-  while (begin < end && IsBlank(*begin)) ++begin;
   while (end > begin && IsBlank(end[-1])) --end;
+  // What is left ends in a byte that is not blank, where the front stops.
+  if (begin < end) {
+    while (IsBlank(*begin)) ++begin;
+  }
   if (mayHoldCarriageReturn) end = DropCarriageReturns(begin, end);
   return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+/// The line from the first byte not taken to the LF at the given offset of
+/// the block, taken with its LF and finished where it stands.
+inline std::string_view TakeLineInBlock(InputFile& file, std::size_t lineFeed) {
+  const std::size_t from = file.Taken();
+  file.Take(lineFeed + 1 - from);
+  file.AtEnd();  // the end test after the LF: only its failure matters
+  return FinishLine(file.Block() + from, file.Block() + lineFeed, file.Index().HoldsInnerCarriageReturn());
 }
 
 /// A line that does not end in the block at hand: the first line of a file,
@@ -51,13 +63,9 @@ std::string_view ReadLineBeyondBlock(InputFile& file);
 // the block at hand, where they are finished in place; this part is inline,
 // as it runs once a line.
 inline std::string_view ReadMovieLine(InputFile& file) {
-  const std::size_t from = file.Taken();
-  const std::size_t lineFeed = file.Index().NextLineFeed(from);
+  const std::size_t lineFeed = file.Index().TakeLineFeed();
   if (lineFeed == BlockIndex::kNone) return line_reading::ReadLineBeyondBlock(file);
-  file.Take(lineFeed + 1 - from);
-  file.AtEnd();  // the end test after the LF: only its failure matters
-  return line_reading::FinishLine(file.Block() + from, file.Block() + lineFeed,
-                                  file.Index().HoldsInnerCarriageReturn());
+  return line_reading::TakeLineInBlock(file, lineFeed);
 }
 
 }  // namespace varnolux

@@ -12,16 +12,15 @@ namespace {
 // What a scan must give, worked out byte by byte from the rules themselves.
 struct Expected {
   std::string upperCased;
-  std::vector<std::size_t> nextLineFeed;  // for every offset 0 to the size
+  std::vector<std::size_t> lineFeeds;
   bool innerCarriageReturn = false;
 };
 
 Expected Expect(const std::string& block) {
   Expected expected;
   for (const char c : block) expected.upperCased += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  expected.nextLineFeed.assign(block.size() + 1, BlockIndex::kNone);
-  for (std::size_t at = block.size(); at-- > 0;)
-    expected.nextLineFeed[at] = block[at] == '\n' ? at : expected.nextLineFeed[at + 1];
+  for (std::size_t at = 0; at < block.size(); ++at)
+    if (block[at] == '\n') expected.lineFeeds.push_back(at);
   for (std::size_t at = 0; at < block.size(); ++at)
     expected.innerCarriageReturn |= block[at] == '\r' && (at + 1 == block.size() || block[at + 1] != '\n');
   return expected;
@@ -62,8 +61,11 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
                    << Name(steps) << ", block of " << block.size() << " bytes, trial " << trial);
       EXPECT_EQ(scanned, expected.upperCased);
       EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
-      for (std::size_t from = 0; from <= block.size(); ++from)
-        ASSERT_EQ(index.NextLineFeed(from), expected.nextLineFeed[from]) << "from " << from;
+      std::vector<std::size_t> taken;
+      for (std::size_t at; (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
+        taken.push_back(at);
+      EXPECT_EQ(taken, expected.lineFeeds);
+      EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);  // and stays so
     }
   }
 }
@@ -76,11 +78,12 @@ TEST(BlockIndex, ForgetsTheBlockBefore) {
   std::string small = "ab\rc";
   index.Scan(small);
   EXPECT_EQ(small, "AB\rC");
-  EXPECT_EQ(index.NextLineFeed(0), BlockIndex::kNone);
-  EXPECT_EQ(index.NextLineFeed(100), BlockIndex::kNone);
+  EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);
   EXPECT_TRUE(index.HoldsInnerCarriageReturn());
+  index.Scan(large);
+  EXPECT_EQ(index.TakeLineFeed(), 0);
   index.Clear();
-  EXPECT_EQ(index.NextLineFeed(0), BlockIndex::kNone);
+  EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);
 }
 
 }  // namespace

@@ -19,12 +19,15 @@ class BlockIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  /// Upper-cases a-z in the block and indexes it, in place of the block before.
+  /// Upper-cases a-z in the block and indexes it, in place of the block
+  /// before, in the widest steps this processor can take.
   void Scan(std::span<char> block) { Scan(block, WidestSteps()); }
   void Scan(std::span<char> block, ScanSteps steps);
 
+  /// Whether this processor can take such steps; bytes it always can.
   static bool CanTake(ScanSteps steps);
   static ScanSteps WidestSteps();
+
   /// Forgets the block before, as for a file not read yet.
   void Clear() {
     words_ = 0;

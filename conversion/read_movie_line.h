@@ -12,20 +12,14 @@ namespace varnolux {
 /// the file is read again. Raises 100 when the file is already at its end.
 inline std::string_view ReadMovieLine(InputFile& file);
 
+/// Removes codes 0-32 at both ends.
+inline std::string_view Trim(std::string_view text);
+
+// The parts of the line reader. ReadMovieLine runs once a line, so its
+// common path is inline, here.
 namespace line_reading {
 
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-}  // namespace line_reading
-
-/// Removes codes 0-32 at both ends.
-inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && line_reading::IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && line_reading::IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-namespace line_reading {
 
 /// Drops the CR bytes inside a trimmed line, in place.
 char* DropCarriageReturns(char* begin, char* end);
@@ -60,12 +54,17 @@ std::string_view ReadLineBeyondBlock(InputFile& file);
 // Byte by byte the line is: read a byte, keep it unless CR or LF, make the
 // end test, stop at the end or after LF. Blocks give the same steps: the end
 // test only reaches the system when the block is used up. Most lines end in
-// the block at hand, where they are finished in place; this part is inline,
-// as it runs once a line.
+// the block at hand, where they are finished in place.
 inline std::string_view ReadMovieLine(InputFile& file) {
   const std::size_t lineFeed = file.Index().TakeLineFeed();
   if (lineFeed == BlockIndex::kNone) return line_reading::ReadLineBeyondBlock(file);
   return line_reading::TakeLineInBlock(file, lineFeed);
+}
+
+inline std::string_view Trim(std::string_view text) {
+  while (!text.empty() && line_reading::IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && line_reading::IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace varnolux

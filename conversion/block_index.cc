@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
+// Wider steps on x86 built with SSE2, which every x86-64 build is.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define VARNOLUX_X86_STEPS 1
 #endif
@@ -132,7 +133,7 @@ bool BlockIndex::CanTake(ScanSteps steps) {
       return true;
 #if VARNOLUX_X86_STEPS
     case ScanSteps::kSixteenBytes:
-      return true;  // every x86-64 processor has them
+      return true;  // SSE2, which this build assumes
     case ScanSteps::kThirtyTwoBytes:
       return __builtin_cpu_supports("avx2");
 #endif

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "conversion/convert_blm.h"
-#include "conversion/io_batch.h"
 #include "fuzz/fuzz_support.h"
 
 namespace varnolux::fuzz {
@@ -58,10 +57,7 @@ void CheckRecords(const std::vector<std::string>& lines, const FrameCount& count
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnolux::fuzz;
   const std::string_view movie(reinterpret_cast<const char*>(data), size);
-  const MovieOutcome outcome = ConvertMovie(varnolux::ConvertBlmFile, movie, varnolux::kDefaultIoBatchSize);
-  if (ConvertMovie(varnolux::ConvertBlmFile, movie, 3) != outcome) Fail("batches of 3 bytes differ");
-  if (size <= 1024 && ConvertMovie(varnolux::ConvertBlmFile, movie, 1) != outcome)
-    Fail("one byte per call differs");
+  const MovieOutcome outcome = ConvertAtEveryBatchSize(varnolux::ConvertBlmFile, movie);
 
   const std::vector<std::string> lines = MovieLines(movie);
   const FrameCount count = CountFrames(lines);

@@ -9,7 +9,6 @@
 
 #include "conversion/convert_bml.h"
 #include "conversion/errors.h"
-#include "conversion/io_batch.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 #include "fuzz/fuzz_support.h"
@@ -70,10 +69,7 @@ std::vector<Pixels> FramePixels(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnolux::fuzz;
   const std::string_view movie(reinterpret_cast<const char*>(data), size);
-  const MovieOutcome outcome = ConvertMovie(varnolux::ConvertBmlFile, movie, varnolux::kDefaultIoBatchSize);
-  if (ConvertMovie(varnolux::ConvertBmlFile, movie, 3) != outcome) Fail("batches of 3 bytes differ");
-  if (size <= 1024 && ConvertMovie(varnolux::ConvertBmlFile, movie, 1) != outcome)
-    Fail("one byte per call differs");
+  const MovieOutcome outcome = ConvertAtEveryBatchSize(varnolux::ConvertBmlFile, movie);
 
   if (outcome.failed && !(outcome.number == 0 && outcome.error.ends_with("ist kein gültiger Integerwert")))
     Fail("unexpected error: " + outcome.error);  // the end is tested before every line: never 100

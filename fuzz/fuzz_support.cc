@@ -71,6 +71,14 @@ MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view 
   return outcome;
 }
 
+MovieOutcome ConvertAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie) {
+  const MovieOutcome outcome = ConvertMovie(convert, movie, kDefaultIoBatchSize);
+  if (ConvertMovie(convert, movie, 3) != outcome) Fail("batches of 3 bytes differ");
+  // One call per byte is slow: short movies only, so that runs stay many.
+  if (movie.size() <= 1024 && ConvertMovie(convert, movie, 1) != outcome) Fail("one byte per call differs");
+  return outcome;
+}
+
 std::vector<std::string> MovieLines(std::string_view movie) {
   std::vector<std::string> lines;
   while (!movie.empty()) {

@@ -21,6 +21,10 @@ struct MovieOutcome {
 /// the converter into a scratch frame file, at the given I/O batch size.
 MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie, std::size_t ioBatch);
 
+/// The movie converted at the usual batch size, once it is shown that
+/// batches of 3 bytes, and for a short movie one byte per call, give the same.
+MovieOutcome ConvertAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie);
+
 /// The lines of a movie as the line reader yields them: split at LF (no line
 /// after a last LF), CR dropped, codes 0-32 trimmed, a-z upper-cased.
 std::vector<std::string> MovieLines(std::string_view movie);

@@ -1,7 +1,7 @@
 # The two set-up commands of the README, and the work behind them.
 # Run as root on a fresh Debian 12 machine: missing packages are installed.
 
-BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
+BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev libgif-dev libpng-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time

@@ -5,13 +5,13 @@
 namespace varnolux {
 
 std::uint16_t DurationToTicks(std::int32_t milliseconds) {
-  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(milliseconds) / 20);
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(milliseconds) / kTickMilliseconds);
 }
 
 void WriteFrameTicks(std::int32_t milliseconds) {
   const std::uint16_t ticks = DurationToTicks(milliseconds);
-  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(ticks % 256),
-                                          static_cast<std::uint8_t>(ticks / 256)};
+  const std::array<std::uint8_t, kTickBytes> bytes{static_cast<std::uint8_t>(ticks % 256),
+                                                   static_cast<std::uint8_t>(ticks / 256)};
   TheOutputFile().Write(bytes);
 }
 

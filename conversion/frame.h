@@ -3,29 +3,28 @@
 #include <array>
 #include <cstdint>
 
-namespace varnolux {
+#include "conversion/frame_layout.h"
 
-inline constexpr int kColumns = 18;
-inline constexpr int kRows = 8;
+namespace varnolux {
 
 /// The pixels of one frame, column by column: byte 8 * column + row. In
 /// storage order they are exactly the pixel bytes of a frame record.
 struct FrameBuffer {
-  std::array<std::uint8_t, kColumns * kRows> pixels{};
+  std::array<std::uint8_t, kPixelBytes> pixels{};
 
   // Indexed in size_t, so that a row's 18 stores fold into fixed offsets from one base.
   std::uint8_t& At(int column, int row) {
-    return pixels[kRows * static_cast<std::size_t>(column) + static_cast<std::size_t>(row)];
+    return pixels[PixelIndex(column, row)];
   }
 };
 
-/// The low 16 bits of the duration, unsigned, in whole ticks of 20 ms.
+/// The low 16 bits of the duration, unsigned, in whole ticks of kTickMilliseconds.
 std::uint16_t DurationToTicks(std::int32_t milliseconds);
 
 /// Appends a frame record's tick count, low byte first, to the frame file.
 void WriteFrameTicks(std::int32_t milliseconds);
 
-/// Appends a frame record's 144 pixel bytes to the frame file.
+/// Appends a frame record's kPixelBytes pixel bytes to the frame file.
 void WriteFramePixels(const FrameBuffer& frame);
 
 }  // namespace varnolux

@@ -1,0 +1,47 @@
+#include "frames/contact_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnolux::frames {
+
+SheetLayout::SheetLayout(const LampPainter& lamps, std::uint64_t frameCount, std::uint64_t columnCount)
+    : frames(frameCount), columns(columnCount), gap(static_cast<std::uint64_t>(std::max(1, lamps.scale() / 2))) {
+  if (columns == 0) {
+    // Frames are wider than high: about as many pixels across as down.
+    const double aspect = static_cast<double>(lamps.Height()) / lamps.Width();
+    columns = static_cast<std::uint64_t>(std::ceil(std::sqrt(static_cast<double>(frames) * aspect)));
+  }
+  columns = std::clamp<std::uint64_t>(columns, 1, std::max<std::uint64_t>(frames, 1));
+  rows = std::max<std::uint64_t>((frames + columns - 1) / columns, 1);
+  width = columns * static_cast<std::uint64_t>(lamps.Width()) + (columns + 1) * gap;
+  height = rows * static_cast<std::uint64_t>(lamps.Height()) + (rows + 1) * gap;
+}
+
+SheetPainter::SheetPainter(const LampPainter& lamps, const SheetLayout& layout, FrameReader& reader)
+    : lamps_(lamps), layout_(layout), reader_(reader) {}
+
+void SheetPainter::Paint(int y, std::span<std::uint8_t> row) {
+  std::fill(row.begin(), row.end(), LampPainter::kSheetGapIndex);
+  const auto pitch = static_cast<std::uint64_t>(lamps_.Height()) + layout_.gap;
+  const std::uint64_t within = static_cast<std::uint64_t>(y) % pitch;
+  const std::uint64_t gridRow = static_cast<std::uint64_t>(y) / pitch;
+  if (within < layout_.gap || gridRow >= layout_.rows) return;
+  if (gridRow != loadedGridRow_) {
+    gridRow_.clear();
+    for (std::uint64_t i = 0; i < layout_.columns; ++i) {
+      const FrameRecord* record = reader_.Next();
+      if (!record) break;
+      gridRow_.push_back(*record);
+    }
+    loadedGridRow_ = gridRow;
+  }
+  const int lampY = static_cast<int>(within - layout_.gap);
+  std::size_t x = layout_.gap;
+  for (const FrameRecord& record : gridRow_) {
+    lamps_.PaintRow(record, lampY, row.subspan(x, static_cast<std::size_t>(lamps_.Width())));
+    x += static_cast<std::size_t>(lamps_.Width()) + layout_.gap;
+  }
+}
+
+}  // namespace varnolux::frames

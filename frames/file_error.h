@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace varnolux::frames {
+
+/// A file that cannot be opened, read or written, with the reason in the
+/// words the user sees after "varnolux-frames: FILE: ", and the file's name
+/// once it is known.
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(const std::string& reason, std::string name = {})
+      : std::runtime_error(reason), name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace varnolux::frames

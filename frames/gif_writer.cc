@@ -1,0 +1,83 @@
+#include "frames/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <string>
+
+#include "frames/file_error.h"
+
+namespace varnolux::frames {
+namespace {
+
+extern "C" int WriteToFile(GifFileType* gif, const GifByteType* bytes, int size) {
+  return static_cast<int>(
+      std::fwrite(bytes, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(gif->UserData)));
+}
+
+[[noreturn]] void Fail(int error) {
+  const char* text = GifErrorString(error);
+  throw FileError(std::string("cannot write the GIF: ") + (text ? text : "error " + std::to_string(error)));
+}
+
+void Check(GifFileType* gif, int result) {
+  if (result == GIF_ERROR) Fail(gif->Error);
+}
+
+struct ColourMap {
+  ColorMapObject* map;
+  ~ColourMap() { GifFreeMapObject(map); }
+};
+
+}  // namespace
+
+GifWriter::GifWriter(std::FILE* file, int width, int height, const std::vector<Rgb>& palette)
+    : width_(width), height_(height), row_(static_cast<std::size_t>(width)) {
+  int error = 0;
+  gif_ = EGifOpen(file, WriteToFile, &error);
+  if (!gif_) Fail(error);
+  std::vector<GifColorType> colours;
+  for (const Rgb& colour : palette) colours.push_back({colour.red, colour.green, colour.blue});
+  const ColourMap map{GifMakeMapObject(static_cast<int>(colours.size()), colours.data())};
+  if (!map.map) throw FileError("cannot write the GIF: the palette is not a power of 2");
+  EGifSetGifVersion(gif_, true);
+  Check(gif_, EGifPutScreenDesc(gif_, width, height, 8, 0, map.map));
+  // The application block that makes viewers loop the animation for ever (0 = no end).
+  static const GifByteType kLooping[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kForEver[] = {1, 0, 0};
+  Check(gif_, EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+  Check(gif_, EGifPutExtensionBlock(gif_, sizeof kLooping, kLooping));
+  Check(gif_, EGifPutExtensionBlock(gif_, sizeof kForEver, kForEver));
+  Check(gif_, EGifPutExtensionTrailer(gif_));
+}
+
+GifWriter::~GifWriter() {
+  if (gif_) {
+    int ignored = 0;
+    EGifCloseFile(gif_, &ignored);
+  }
+}
+
+void GifWriter::AddPicture(std::uint16_t delay, RowPainter& painter) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  control.UserInputFlag = false;
+  control.DelayTime = delay;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  Check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
+  Check(gif_, EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr));
+  for (int y = 0; y < height_; ++y) {
+    painter.Paint(y, row_);
+    Check(gif_, EGifPutLine(gif_, row_.data(), width_));
+  }
+}
+
+void GifWriter::Close() {
+  int error = 0;
+  GifFileType* gif = gif_;
+  gif_ = nullptr;
+  if (EGifCloseFile(gif, &error) == GIF_ERROR) Fail(error);
+}
+
+}  // namespace varnolux::frames

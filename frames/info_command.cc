@@ -1,0 +1,22 @@
+// info: what a frame file holds, for people or, with --json, for scripts.
+#include "frames/commands.h"
+#include "frames/frame_summary.h"
+#include "frames/named_input.h"
+
+namespace varnolux::frames {
+
+int RunInfo(const Arguments& arguments) {
+  const std::string& name = arguments.operands[0];
+  try {
+    NamedInput input(name);
+    FrameReader reader(input);
+    const FrameSummary summary = Summarize(reader);
+    const bool written = WriteOut(arguments.Has("--json") ? SummaryJson(summary)
+                                                          : SummaryText(summary, input.name()));
+    return written ? kDone : ReportFileError(FileError("cannot write"), "standard output");
+  } catch (const FileError& error) {
+    return ReportFileError(error, DisplayName(name));
+  }
+}
+
+}  // namespace varnolux::frames

@@ -1,0 +1,92 @@
+// play: the frames in place in the terminal at their own speed.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "frames/commands.h"
+#include "frames/named_input.h"
+#include "frames/platform/terminal.h"
+
+namespace varnolux::frames {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The exit status of a process ended by Ctrl-C.
+constexpr int kInterrupted = 130;
+
+// Hides the cursor while frames play and shows it again however playing ends.
+class HiddenCursor {
+ public:
+  HiddenCursor() { WriteOut("\x1b[?25l"); }
+  ~HiddenCursor() { WriteOut("\x1b[0m\x1b[?25h"); }
+  HiddenCursor(const HiddenCursor&) = delete;
+  HiddenCursor& operator=(const HiddenCursor&) = delete;
+};
+
+// Each line cleared to its end, so that a shorter heading leaves nothing behind.
+std::string InPlace(const std::string& drawn) {
+  std::string text;
+  for (const char c : drawn) {
+    if (c == '\n') text += "\x1b[K";
+    text += c;
+  }
+  return text;
+}
+
+// Waits until the moment in short steps, so that Ctrl-C is noticed at once.
+bool WaitUntil(Clock::time_point moment) {
+  while (!Interrupted()) {
+    const auto now = Clock::now();
+    if (now >= moment) return true;
+    std::this_thread::sleep_for(std::min<Clock::duration>(moment - now, std::chrono::milliseconds(10)));
+  }
+  return false;
+}
+
+// Plays the file once; false when interrupted.
+bool PlayOnce(const std::string& name, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
+  NamedInput input(name);
+  FrameReader reader(input);
+  while (const FrameRecord* record = reader.Next()) {
+    std::string text = drawnBefore ? "\x1b[" + std::to_string(kDrawnFrameLines) + "A\r" : "";
+    text += InPlace(DrawFrame(*record, mode));
+    if (!WriteOut(text)) throw FileError("cannot write", "standard output");
+    drawnBefore = true;
+    // A frame of 0 ticks is shown for one tick, so that it is seen at all.
+    next += std::chrono::milliseconds(std::max<std::uint32_t>(record->Milliseconds(), kTickMilliseconds));
+    if (!WaitUntil(next)) return false;
+  }
+  if (reader.Frames() == 0) throw FileError("no frames to play");
+  return true;
+}
+
+}  // namespace
+
+int RunPlay(const Arguments& arguments) {
+  const std::string& name = arguments.operands[0];
+  const bool loop = arguments.Has("--loop");
+  if (!StandardOutputIsTerminal())
+    throw UsageError("play draws in a terminal, and standard output is none; use show to print frames");
+  if (loop && name == "-") throw UsageError("--loop needs a file: standard input can be read only once");
+  try {
+    // Opened once before the cursor is touched, so that a missing file is only a message.
+    NamedInput{name};
+    CatchInterrupts();
+    const ColourMode mode = ChooseColourMode(false);
+    const HiddenCursor hidden;
+    bool drawnBefore = false;
+    Clock::time_point next = Clock::now();
+    do {
+      if (!PlayOnce(name, mode, drawnBefore, next)) {
+        WriteOut("\x1b[0m\n");
+        return kInterrupted;
+      }
+    } while (loop);
+    return kDone;
+  } catch (const FileError& error) {
+    return ReportFileError(error, DisplayName(name));
+  }
+}
+
+}  // namespace varnolux::frames

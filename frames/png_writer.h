@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "frames/lamp_picture.h"
+
+namespace varnolux::frames {
+
+/// The largest picture libpng writes without being told otherwise, per side.
+inline constexpr std::uint64_t kPngMaxSide = 1000000;
+
+/// Writes an indexed picture as a PNG, one row at a time. Throws FileError.
+void WritePng(std::FILE* file, int width, int height, const std::vector<Rgb>& palette,
+              RowPainter& painter);
+
+}  // namespace varnolux::frames

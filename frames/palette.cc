@@ -1,7 +1,6 @@
 #include "frames/palette.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 
 #include "conversion/frame_layout.h"
@@ -30,31 +29,43 @@ Rgb LampColour(std::uint8_t pixel) {
           Between(kUnlit.blue, kLit.blue, level)};
 }
 
-// Colours 16 to 231 are a 6 x 6 x 6 cube, 232 to 255 a ramp of greys.
-int NearestTerminalColour(Rgb colour) {
+// The terminal's colours 16 to 231 are a 6 x 6 x 6 cube, 232 to 255 a ramp of greys.
+Rgb TerminalColour(int index) {
   constexpr std::array<std::uint8_t, 6> kSteps{0, 95, 135, 175, 215, 255};
-  auto nearestStep = [&](std::uint8_t value) {
-    int best = 0;
-    for (int i = 1; i < 6; ++i)
-      if (std::abs(kSteps[static_cast<std::size_t>(i)] - value) < std::abs(kSteps[static_cast<std::size_t>(best)] - value))
-        best = i;
-    return best;
-  };
-  const int r = nearestStep(colour.red), g = nearestStep(colour.green), b = nearestStep(colour.blue);
-  const Rgb cube{kSteps[static_cast<std::size_t>(r)], kSteps[static_cast<std::size_t>(g)],
-                 kSteps[static_cast<std::size_t>(b)]};
-  int bestGrey = 0;
-  int bestGreyDistance = SquaredDistance(colour, {8, 8, 8});
-  for (int i = 1; i < 24; ++i) {
-    const auto value = static_cast<std::uint8_t>(8 + 10 * i);
-    const int distance = SquaredDistance(colour, {value, value, value});
-    if (distance < bestGreyDistance) {
-      bestGrey = i;
-      bestGreyDistance = distance;
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return {grey, grey, grey};
+  }
+  const int cube = index - 16;
+  return {kSteps[static_cast<std::size_t>(cube / 36)], kSteps[static_cast<std::size_t>(cube / 6 % 6)],
+          kSteps[static_cast<std::size_t>(cube % 6)]};
+}
+
+int NearestTerminalColour(Rgb colour, const bool (&taken)[256]) {
+  int best = -1, bestDistance = 0;
+  // Colours 0 to 15 are left out: each terminal paints them its own way.
+  for (int index = 16; index < 256; ++index) {
+    if (taken[index]) continue;
+    const int distance = SquaredDistance(colour, TerminalColour(index));
+    if (best < 0 || distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
     }
   }
-  if (bestGreyDistance < SquaredDistance(colour, cube)) return 232 + bestGrey;
-  return 16 + 36 * r + 6 * g + b;
+  return best;
+}
+
+int LampTerminalColour(std::uint8_t pixel) {
+  static const std::array<int, kLevels> shades = [] {
+    std::array<int, kLevels> chosen{};
+    bool taken[256] = {};
+    for (int level = 0; level < kLevels; ++level) {
+      chosen[static_cast<std::size_t>(level)] = NearestTerminalColour(LampColour(static_cast<std::uint8_t>(level)), taken);
+      taken[chosen[static_cast<std::size_t>(level)]] = true;
+    }
+    return chosen;
+  }();
+  return shades[std::min<std::size_t>(pixel, kBrightestLevel)];
 }
 
 }  // namespace varnolux::frames

@@ -18,7 +18,12 @@ inline constexpr Rgb kBackground{16, 14, 14};
 /// Between the frames of a contact sheet.
 inline constexpr Rgb kSheetGap{58, 56, 62};
 
-/// The colour of the 256-colour terminal palette nearest to colour.
-int NearestTerminalColour(Rgb colour);
+/// The colour of the 256-colour terminal palette nearest to colour, passing
+/// over those that taken marks.
+int NearestTerminalColour(Rgb colour, const bool (&taken)[256]);
+
+/// The 256-colour terminal's shade of a lamp: the nearest colour to
+/// LampColour that no dimmer level has, so that the eight stay apart.
+int LampTerminalColour(std::uint8_t pixel);
 
 }  // namespace varnolux::frames

@@ -12,7 +12,7 @@ std::string BackgroundSequence(std::uint8_t pixel, ColourMode mode) {
   if (mode == ColourMode::kTrueColour)
     return "\x1b[48;2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) + ";" +
            std::to_string(colour.blue) + "m";
-  return "\x1b[48;5;" + std::to_string(NearestTerminalColour(colour)) + "m";
+  return "\x1b[48;5;" + std::to_string(LampTerminalColour(pixel)) + "m";
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "frames/palette.h"
+#include "frames/text_frame.h"
+#include "frames/memory_source.h"
 #include "tests/frames_support.h"
 #include "tests/test_support.h"
 
@@ -217,6 +220,43 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty.bin", "f.bin", "folder.png", "out.gif"}));
   EXPECT_TRUE(std::filesystem::is_empty(work / "folder.png"));
+}
+
+// The terminal draws with the same shades: eight of them, distinct in both
+// colour modes, a byte above 7 as the brightest.
+TEST(FramesLook, TheTerminalShowsEightDistinctShades) {
+  const std::string file = Record(1, [](int c, int) -> std::uint8_t { return static_cast<std::uint8_t>(c < 8 ? c : 9); });
+  frames::MemorySource source({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  frames::FrameReader reader(source);
+  const frames::FrameRecord* record = reader.Next();
+  ASSERT_NE(record, nullptr);
+  for (const auto mode : {frames::ColourMode::k256, frames::ColourMode::kTrueColour}) {
+    const std::string text = frames::ColourFrame(*record, mode);
+    ASSERT_TRUE(text.starts_with("frame 0, 1 ticks (20 ms)\n")) << text;
+    const std::string firstRow = text.substr(text.find('\n') + 1, text.find('\n', text.find('\n') + 1) - text.find('\n') - 1);
+    std::vector<std::string> shades;
+    std::string cells;
+    for (std::size_t i = 0; i < firstRow.size();) {
+      if (firstRow[i] == '\x1b') {
+        const std::size_t end = firstRow.find('m', i);
+        shades.push_back(firstRow.substr(i, end + 1 - i));
+        i = end + 1;
+      } else {
+        cells += firstRow[i++];
+      }
+    }
+    EXPECT_EQ(cells, std::string(36, ' ')) << "two cells a pixel";
+    ASSERT_EQ(shades.size(), 9u) << "a shade for each of the levels 0 to 7, then the reset";
+    EXPECT_EQ(shades.back(), "\x1b[0m");
+    shades.pop_back();
+    std::sort(shades.begin(), shades.end());
+    EXPECT_EQ(std::unique(shades.begin(), shades.end()), shades.end()) << "eight distinct shades";
+  }
+  const Rgb lit = LampColour(7);
+  EXPECT_NE(frames::ColourFrame(*record, frames::ColourMode::kTrueColour)
+                .find("\x1b[48;2;" + std::to_string(lit.red) + ";" + std::to_string(lit.green) + ";" +
+                      std::to_string(lit.blue) + "m"),
+            std::string::npos);
 }
 
 }  // namespace

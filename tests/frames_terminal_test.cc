@@ -1,0 +1,131 @@
+// varnolux-frames on a terminal (a pseudo-terminal made by the test): the
+// colour modes that the environment picks, and play putting the cursor back
+// when it ends and when it is interrupted.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+
+#include "tests/frames_support.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+struct TerminalRun {
+  int exitStatus = -1;
+  std::string output;
+};
+
+// Runs the program on a new terminal with the environment variables given
+// ("NAME=value", or "NAME" to unset). With interruptOn, sends SIGINT once
+// the output contains it.
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                          const std::string& interruptOn = "") {
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) throw std::runtime_error("forkpty failed");
+  if (pid == 0) {
+    for (const std::string& variable : environment) {
+      const std::size_t equals = variable.find('=');
+      if (equals == std::string::npos)
+        ::unsetenv(variable.c_str());
+      else
+        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(VARNOLUX_FRAMES)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VARNOLUX_FRAMES, argv.data());
+    ::_exit(127);
+  }
+  TerminalRun run;
+  bool interrupted = interruptOn.empty();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) < 0 && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (!(ready.revents & (POLLIN | POLLHUP))) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child and its terminal are gone
+    run.output.append(buffer, static_cast<std::size_t>(n));
+    if (!interrupted && run.output.find(interruptOn) != std::string::npos) {
+      ::kill(pid, SIGINT);
+      interrupted = true;
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+class FramesTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::WriteFile(file, testing::FlatRecord(1, 7) + testing::FlatRecord(2, 3) + testing::FlatRecord(0, 5));
+  }
+  testing::TempFolder work;
+  const std::string file = work / "f.bin";
+};
+
+TEST_F(FramesTerminal, ShowPicksItsColoursFromTheEnvironment) {
+  const struct {
+    std::vector<std::string> environment;
+    std::vector<std::string> options;
+    std::string expected;  // in the output
+  } cases[] = {
+      {{"COLORTERM=truecolor", "NO_COLOR"}, {}, "\x1b[48;2;"},
+      {{"COLORTERM=24bit", "NO_COLOR"}, {}, "\x1b[48;2;"},
+      {{"COLORTERM", "NO_COLOR"}, {}, "\x1b[48;5;"},
+      {{"COLORTERM=yes", "NO_COLOR="}, {}, "\x1b[48;5;"},
+      {{"COLORTERM=truecolor", "NO_COLOR=1"}, {}, "777777777777777777\r\n"},
+      {{"COLORTERM=truecolor", "NO_COLOR"}, {"--plain"}, "777777777777777777\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.environment) + ::testing::PrintToString(c.options));
+    std::vector<std::string> arguments{"show"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(file);
+    const TerminalRun run = RunOnTerminal(arguments, c.environment);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.output.starts_with("frame 0, 1 ticks (20 ms)\r\n")) << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+    const bool coloured = c.expected.starts_with('\x1b');
+    EXPECT_EQ(run.output.find("\x1b[") != std::string::npos, coloured);
+  }
+}
+
+TEST_F(FramesTerminal, PlayDrawsInPlaceAndShowsTheCursorAgainAtTheEnd) {
+  const TerminalRun run = RunOnTerminal({"play", file}, {"NO_COLOR=1"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(run.output.starts_with("\x1b[?25l")) << "the cursor hidden first";
+  EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;
+  // Three frames: the second and the third start 10 lines up, over the one before.
+  std::size_t ups = 0;
+  for (std::size_t at = run.output.find("\x1b[10A"); at != std::string::npos; at = run.output.find("\x1b[10A", at + 1))
+    ++ups;
+  EXPECT_EQ(ups, 2u);
+  EXPECT_NE(run.output.find("frame 2, 0 ticks (0 ms)"), std::string::npos);
+}
+
+TEST_F(FramesTerminal, CtrlCStopsALoopAndShowsTheCursorAgain) {
+  const TerminalRun run = RunOnTerminal({"play", "--loop", file}, {"COLORTERM=truecolor", "NO_COLOR"}, "frame 2,");
+  EXPECT_EQ(run.exitStatus, 130);
+  EXPECT_TRUE(run.output.starts_with("\x1b[?25l"));
+  EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;
+}
+
+}  // namespace
+}  // namespace varnolux

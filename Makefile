@@ -9,7 +9,7 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := parse_integer blm_movie bml_movie
+FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file
 
 .PHONY: run convert test test-sanitize test-windows fuzz build bench deps-build deps-test deps-fuzz deps-bench deps-windows clean
 

@@ -5,7 +5,7 @@ BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev libgif-dev libpng-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60

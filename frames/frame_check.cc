@@ -2,24 +2,28 @@
 
 namespace varnolux::frames {
 
-void FrameCheck::Note(std::uint64_t frame, std::string text) {
+// The text is made only for the findings that are shown: a large file of
+// random bytes has millions of them.
+template <typename MakeText>
+void FrameCheck::Note(std::uint64_t frame, MakeText makeText) {
   if (shown_.size() < kShownFindings)
-    shown_.push_back({frame, std::move(text)});
+    shown_.push_back({frame, makeText()});
   else
     ++notShown_;
 }
 
 void FrameCheck::Add(const FrameRecord& record) {
   // A movie may mean a frame of no time, so it is only a warning.
-  if (record.ticks == 0) Note(record.index, "warning: 0 ticks");
+  if (record.ticks == 0) Note(record.index, [] { return std::string("warning: 0 ticks"); });
   for (int column = 0; column < kColumns; ++column) {
     for (int row = 0; row < kRows; ++row) {
       const std::uint8_t value = record.Pixel(column, row);
       if (value <= kBrightestLevel) continue;
       ++errors_;
-      Note(record.index, "column " + std::to_string(column) + ", row " + std::to_string(row) +
-                             ": pixel byte " + std::to_string(value) + " above " +
-                             std::to_string(kBrightestLevel));
+      Note(record.index, [&] {
+        return "column " + std::to_string(column) + ", row " + std::to_string(row) + ": pixel byte " +
+               std::to_string(value) + " above " + std::to_string(kBrightestLevel);
+      });
     }
   }
 }
@@ -28,9 +32,10 @@ void FrameCheck::Finish(const FrameReader& reader) {
   const std::uint64_t trailing = reader.TrailingBytes();
   if (trailing == 0) return;
   ++errors_;
-  Note(reader.Frames(), "a partial record of " + std::to_string(trailing) + " bytes, " +
-                            std::to_string(kRecordBytes - trailing) + " short of " +
-                            std::to_string(kRecordBytes));
+  Note(reader.Frames(), [&] {
+    return "a partial record of " + std::to_string(trailing) + " bytes, " + std::to_string(kRecordBytes - trailing) +
+           " short of " + std::to_string(kRecordBytes);
+  });
 }
 
 std::string FrameCheck::Report(std::string_view name) const {

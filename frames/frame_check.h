@@ -25,7 +25,8 @@ class FrameCheck {
   std::string Report(std::string_view name) const;
 
  private:
-  void Note(std::uint64_t frame, std::string text);
+  template <typename MakeText>
+  void Note(std::uint64_t frame, MakeText makeText);
 
   struct Finding {
     std::uint64_t frame;

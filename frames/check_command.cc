@@ -12,7 +12,8 @@ int RunCheck(const Arguments& arguments) {
     NamedInput input(name);
     FrameReader reader(input);
     const FrameCheck check = Check(reader);
-    if (!WriteOut(check.Report(input.name()))) return ReportFileError(FileError("cannot write"), "standard output");
+    if (!WriteOut(check.Report(input.name())))
+      return ReportFileError(FileError("cannot write"), "standard output");
     return check.Passed() ? kDone : kFileProblem;
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));

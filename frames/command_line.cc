@@ -12,7 +12,8 @@ std::uint64_t Arguments::Number(std::string_view option, std::uint64_t low, std:
   const std::string& text = found->second;
   std::uint64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < low || number > high)
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < low ||
+      number > high)
     throw UsageError(std::string(option) + " takes a whole number " +
                      (high == UINT64_MAX ? "of " + std::to_string(low) + " or more"
                                          : "from " + std::to_string(low) + " to " + std::to_string(high)) +

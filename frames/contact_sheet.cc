@@ -6,7 +6,9 @@
 namespace varnolux::frames {
 
 SheetLayout::SheetLayout(const LampPainter& lamps, std::uint64_t frameCount, std::uint64_t columnCount)
-    : frames(frameCount), columns(columnCount), gap(static_cast<std::uint64_t>(std::max(1, lamps.scale() / 2))) {
+    : frames(frameCount),
+      columns(columnCount),
+      gap(static_cast<std::uint64_t>(std::max(1, lamps.scale() / 2))) {
   if (columns == 0) {
     // Frames are wider than high: about as many pixels across as down.
     const double aspect = static_cast<double>(lamps.Height()) / lamps.Width();

@@ -26,7 +26,7 @@ class FrameCheck {
 
  private:
   template <typename MakeText>
-  void Note(std::uint64_t frame, MakeText makeText);
+  void Note(std::uint64_t frame, bool error, MakeText makeText);
 
   struct Finding {
     std::uint64_t frame;
@@ -34,6 +34,7 @@ class FrameCheck {
   };
   std::vector<Finding> shown_;
   std::uint64_t notShown_ = 0;
+  std::uint64_t notShownErrors_ = 0;
   std::uint64_t errors_ = 0;
 };
 

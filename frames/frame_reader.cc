@@ -5,8 +5,7 @@
 
 namespace varnolux::frames {
 
-FrameReader::FrameReader(ByteSource& source)
-    : source_(source), block_(kBlockRecords * kRecordBytes) {}
+FrameReader::FrameReader(ByteSource& source) : source_(source), block_(kBlockRecords * kRecordBytes) {}
 
 // Moves a partial record to the front and reads until a whole one is in, or
 // the file ends. A pipe may hand over fewer bytes than asked at any time.

@@ -53,13 +53,12 @@ FrameSummary Summarize(FrameReader& reader) {
 }
 
 std::string SummaryJson(const FrameSummary& summary) {
-  std::string json = "{\"frames\": " + std::to_string(summary.frames) +
-                     ", \"bytes\": " + std::to_string(summary.bytes) +
-                     ", \"duration_ms\": " + std::to_string(summary.durationMilliseconds) +
-                     ", \"trailing_bytes\": " + std::to_string(summary.trailingBytes) +
-                     ", \"zero_tick_frames\": " + std::to_string(summary.zeroTickFrames) +
-                     ", \"out_of_range_frames\": " + std::to_string(summary.outOfRangeFrames) +
-                     ", \"levels\": [";
+  std::string json =
+      "{\"frames\": " + std::to_string(summary.frames) + ", \"bytes\": " + std::to_string(summary.bytes) +
+      ", \"duration_ms\": " + std::to_string(summary.durationMilliseconds) +
+      ", \"trailing_bytes\": " + std::to_string(summary.trailingBytes) +
+      ", \"zero_tick_frames\": " + std::to_string(summary.zeroTickFrames) +
+      ", \"out_of_range_frames\": " + std::to_string(summary.outOfRangeFrames) + ", \"levels\": [";
   std::string_view separator;
   for (int level = 0; level < 256; ++level) {
     if (!summary.levelsUsed[static_cast<std::size_t>(level)]) continue;
@@ -91,14 +90,16 @@ std::string SummaryText(const FrameSummary& summary, std::string_view name) {
   std::string_view label = "durations: ";
   if (durations.empty()) text += std::string(label) + "none\n";
   for (std::size_t i = 0; i < durations.size() && i < kDurationLines; ++i) {
-    text += std::string(label) + Ticks(durations[i].first) + " x " + std::to_string(durations[i].second) + "\n";
+    text +=
+        std::string(label) + Ticks(durations[i].first) + " x " + std::to_string(durations[i].second) + "\n";
     label = "           ";
   }
   if (durations.size() > kDurationLines) {
     std::uint64_t rest = 0;
     for (std::size_t i = kDurationLines; i < durations.size(); ++i) rest += durations[i].second;
-    text += std::string(label) + Plural(durations.size() - kDurationLines, "other duration", "other durations") +
-            " x " + std::to_string(rest) + "\n";
+    text += std::string(label) +
+            Plural(durations.size() - kDurationLines, "other duration", "other durations") + " x " +
+            std::to_string(rest) + "\n";
   }
 
   text += "levels:   ";

@@ -18,8 +18,8 @@ std::uint32_t DelayOf(const FrameRecord& record) {
 }  // namespace
 
 int RunGif(const Arguments& arguments) {
-  const auto scale = static_cast<int>(arguments.Number("--scale", LampPainter::kMinScale, LampPainter::kMaxScale,
-                                                       LampPainter::kDefaultScale));
+  const auto scale = static_cast<int>(arguments.Number("--scale", LampPainter::kMinScale,
+                                                       LampPainter::kMaxScale, LampPainter::kDefaultScale));
   const std::string& name = arguments.operands[0];
   const std::string& outName = arguments.operands[1];
   try {

@@ -11,8 +11,8 @@ int RunInfo(const Arguments& arguments) {
     NamedInput input(name);
     FrameReader reader(input);
     const FrameSummary summary = Summarize(reader);
-    const bool written = WriteOut(arguments.Has("--json") ? SummaryJson(summary)
-                                                          : SummaryText(summary, input.name()));
+    const bool written =
+        WriteOut(arguments.Has("--json") ? SummaryJson(summary) : SummaryText(summary, input.name()));
     return written ? kDone : ReportFileError(FileError("cannot write"), "standard output");
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));

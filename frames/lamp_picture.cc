@@ -13,9 +13,9 @@ constexpr int kSamples = 4;
 
 Rgb Blend(Rgb from, Rgb to, int step) {
   auto mix = [&](std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((a * (LampPainter::kEdgeSteps - step) + b * step +
-                                      LampPainter::kEdgeSteps / 2) /
-                                     LampPainter::kEdgeSteps);
+    return static_cast<std::uint8_t>(
+        (a * (LampPainter::kEdgeSteps - step) + b * step + LampPainter::kEdgeSteps / 2) /
+        LampPainter::kEdgeSteps);
   };
   return {mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue)};
 }
@@ -35,8 +35,8 @@ LampPainter::LampPainter(int scale) : scale_(std::clamp(scale, kMinScale, kMaxSc
           inside += dx * dx + dy * dy <= radius * radius;
         }
       }
-      cell_[static_cast<std::size_t>(y * scale_ + x)] = static_cast<std::uint8_t>(
-          (inside * kEdgeSteps + kSamples * kSamples / 2) / (kSamples * kSamples));
+      cell_[static_cast<std::size_t>(y * scale_ + x)] =
+          static_cast<std::uint8_t>((inside * kEdgeSteps + kSamples * kSamples / 2) / (kSamples * kSamples));
     }
   }
 }

@@ -31,7 +31,8 @@ class MemorySource final : public ByteSource {
 inline std::vector<std::uint8_t> ReadAll(ByteSource& source) {
   std::vector<std::uint8_t> all;
   std::vector<std::uint8_t> block(1 << 16);
-  while (const std::size_t got = source.Read(block)) all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+  while (const std::size_t got = source.Read(block))
+    all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
   return all;
 }
 

@@ -60,7 +60,8 @@ int LampTerminalColour(std::uint8_t pixel) {
     std::array<int, kLevels> chosen{};
     bool taken[256] = {};
     for (int level = 0; level < kLevels; ++level) {
-      chosen[static_cast<std::size_t>(level)] = NearestTerminalColour(LampColour(static_cast<std::uint8_t>(level)), taken);
+      chosen[static_cast<std::size_t>(level)] =
+          NearestTerminalColour(LampColour(static_cast<std::uint8_t>(level)), taken);
       taken[chosen[static_cast<std::size_t>(level)]] = true;
     }
     return chosen;

@@ -17,8 +17,8 @@ int WriteFrame(const std::string& name, const std::string& outName, const LampPa
   const FrameRecord* record = reader.Next();
   while (record && record->index != wanted) record = reader.Next();
   if (!record)
-    throw FileError("no frame " + std::to_string(wanted) + ": the file has " + std::to_string(reader.Frames()) +
-                        (reader.Frames() == 1 ? " frame" : " frames"),
+    throw FileError("no frame " + std::to_string(wanted) + ": the file has " +
+                        std::to_string(reader.Frames()) + (reader.Frames() == 1 ? " frame" : " frames"),
                     input.name());
   FramePainter painter(lamps, *record);
   try {
@@ -47,9 +47,10 @@ int WriteSheet(const std::string& name, const std::string& outName, const LampPa
   if (frames == 0) throw FileError("no frames to draw", first.name());
   const SheetLayout layout(lamps, frames, columns);
   if (layout.width > kPngMaxSide || layout.height > kPngMaxSide)
-    throw FileError("a sheet of " + std::to_string(frames) + " frames would be " + std::to_string(layout.width) +
-                        " x " + std::to_string(layout.height) + " pixels, more than the " +
-                        std::to_string(kPngMaxSide) + " a side that PNG readers take; choose --columns or --scale",
+    throw FileError("a sheet of " + std::to_string(frames) + " frames would be " +
+                        std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                        " pixels, more than the " + std::to_string(kPngMaxSide) +
+                        " a side that PNG readers take; choose --columns or --scale",
                     first.name());
 
   std::optional<NamedInput> again;
@@ -59,8 +60,8 @@ int WriteSheet(const std::string& name, const std::string& outName, const LampPa
   SheetPainter painter(lamps, layout, reader);
   try {
     ReplacingOutputFile out(outName);
-    WritePng(out.stream(), static_cast<int>(layout.width), static_cast<int>(layout.height), LampPainter::Palette(),
-             painter);
+    WritePng(out.stream(), static_cast<int>(layout.width), static_cast<int>(layout.height),
+             LampPainter::Palette(), painter);
     out.Commit();
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? outName : error.name());
@@ -74,8 +75,8 @@ int WriteSheet(const std::string& name, const std::string& outName, const LampPa
 int RunPng(const Arguments& arguments) {
   RefuseTogether(arguments, "--frame", "--sheet");
   if (arguments.Has("--columns") && !arguments.Has("--sheet")) throw UsageError("--columns needs --sheet");
-  const auto scale = static_cast<int>(arguments.Number("--scale", LampPainter::kMinScale, LampPainter::kMaxScale,
-                                                       LampPainter::kDefaultScale));
+  const auto scale = static_cast<int>(arguments.Number("--scale", LampPainter::kMinScale,
+                                                       LampPainter::kMaxScale, LampPainter::kDefaultScale));
   const std::uint64_t wanted = arguments.Number("--frame", 0, UINT64_MAX, 0);
   const std::uint64_t columns = arguments.Number("--columns", 1, 100000, 0);
   const std::string& name = arguments.operands[0];

@@ -12,7 +12,6 @@ namespace varnolux::frames {
 inline constexpr std::uint64_t kPngMaxSide = 1000000;
 
 /// Writes an indexed picture as a PNG, one row at a time. Throws FileError.
-void WritePng(std::FILE* file, int width, int height, const std::vector<Rgb>& palette,
-              RowPainter& painter);
+void WritePng(std::FILE* file, int width, int height, const std::vector<Rgb>& palette, RowPainter& painter);
 
 }  // namespace varnolux::frames

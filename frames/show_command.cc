@@ -15,12 +15,13 @@ int RunShow(const Arguments& arguments) {
     const ColourMode mode = ChooseColourMode(arguments.Has("--plain"));
     while (const FrameRecord* record = reader.Next()) {
       if (!all && record->index != wanted) continue;
-      if (!WriteOut(DrawFrame(*record, mode))) return ReportFileError(FileError("cannot write"), "standard output");
+      if (!WriteOut(DrawFrame(*record, mode)))
+        return ReportFileError(FileError("cannot write"), "standard output");
       if (!all) return kDone;
     }
     if (!all) {
-      throw FileError("no frame " + std::to_string(wanted) + ": the file has " + std::to_string(reader.Frames()) +
-                      (reader.Frames() == 1 ? " frame" : " frames"));
+      throw FileError("no frame " + std::to_string(wanted) + ": the file has " +
+                      std::to_string(reader.Frames()) + (reader.Frames() == 1 ? " frame" : " frames"));
     }
     WarnOfTrailingBytes(input.name(), reader.TrailingBytes());
     return kDone;

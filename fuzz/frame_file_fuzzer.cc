@@ -73,13 +73,15 @@ void CheckFile(std::span<const std::uint8_t> file, std::size_t maxRead, int scal
   check.Finish(reader);
 
   if (index != whole || reader.Frames() != whole) Fail("whole records missed");
-  if (reader.TrailingBytes() != file.size() % kRecord || reader.Bytes() != file.size()) Fail("the rest miscounted");
-  if (summary.frames != whole || summary.bytes != file.size() || summary.durationMilliseconds != milliseconds ||
-      summary.zeroTickFrames != zeroTicks || summary.outOfRangeFrames != outOfRange ||
-      summary.trailingBytes != file.size() % kRecord)
+  if (reader.TrailingBytes() != file.size() % kRecord || reader.Bytes() != file.size())
+    Fail("the rest miscounted");
+  if (summary.frames != whole || summary.bytes != file.size() ||
+      summary.durationMilliseconds != milliseconds || summary.zeroTickFrames != zeroTicks ||
+      summary.outOfRangeFrames != outOfRange || summary.trailingBytes != file.size() % kRecord)
     Fail("the summary disagrees");
   for (int level = 0; level < 256; ++level)
-    if (summary.levelsUsed[static_cast<std::size_t>(level)] != levels.contains(static_cast<std::uint8_t>(level)))
+    if (summary.levelsUsed[static_cast<std::size_t>(level)] !=
+        levels.contains(static_cast<std::uint8_t>(level)))
       Fail("the levels disagree");
   if (check.Passed() != (outOfRange == 0 && file.size() % kRecord == 0)) Fail("the check passes wrongly");
   const std::string report = check.Report("f");

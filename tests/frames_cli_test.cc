@@ -18,7 +18,8 @@ using testing::WriteFile;
 
 // The two frames of the worked example: 100 ms with the two corner pixels
 // lit, then 1000 ms with column 1 lit.
-const std::string kCorners = Record(5, [](int c, int r) -> std::uint8_t { return (c == 0 && r == 0) || (c == 17 && r == 7) ? 7 : 0; });
+const std::string kCorners =
+    Record(5, [](int c, int r) -> std::uint8_t { return (c == 0 && r == 0) || (c == 17 && r == 7) ? 7 : 0; });
 const std::string kColumnOne = Record(50, [](int c, int) -> std::uint8_t { return c == 1 ? 7 : 0; });
 
 struct FileCase {
@@ -48,9 +49,12 @@ const std::vector<FileCase>& FileCases() {
        R"("out_of_range_frames": 0, "levels": [], "durations": {}})",
        "f.bin: frame 0 (offset 0): a partial record of 1 bytes, 145 short of 146\n", 1},
       {"levels above 7",
-       kCorners + Record(3, [](int c, int r) -> std::uint8_t {
-         return c == 2 && r == 3 ? 8 : c == 17 && r == 0 ? 255 : 4;
-       }) + kColumnOne,
+       kCorners +
+           Record(3,
+                  [](int c, int r) -> std::uint8_t {
+                    return c == 2 && r == 3 ? 8 : c == 17 && r == 0 ? 255 : 4;
+                  }) +
+           kColumnOne,
        R"({"frames": 3, "bytes": 438, "duration_ms": 1160, "trailing_bytes": 0, "zero_tick_frames": 0, )"
        R"("out_of_range_frames": 1, "levels": [0, 4, 7, 8, 255], "durations": {"3": 1, "5": 1, "50": 1}})",
        "f.bin: frame 1 (offset 146): column 2, row 3: pixel byte 8 above 7\n"
@@ -95,13 +99,15 @@ TEST_F(FramesCli, CheckShowsTwentyFindingsAndCountsTheRest) {
   std::string file;
   for (int i = 0; i < 24; ++i) file += FlatRecord(0, 1);
   file += FlatRecord(1, 9);  // 144 bytes above 7, the only errors, all past the twentieth line
+  file += FlatRecord(0, 1);  // a last warning
   WriteFile(Path("f.bin"), file);
   const auto check = RunFrames({"check", "f.bin"}, work.path().string());
   EXPECT_EQ(check.exitStatus, 1) << "an error that is not shown still fails the check";
   std::string expected;
   for (int i = 0; i < 20; ++i)
-    expected += "f.bin: frame " + std::to_string(i) + " (offset " + std::to_string(146 * i) + "): warning: 0 ticks\n";
-  expected += "f.bin: 148 more findings\n";
+    expected +=
+        "f.bin: frame " + std::to_string(i) + " (offset " + std::to_string(146 * i) + "): warning: 0 ticks\n";
+  expected += "f.bin: 149 more findings, 144 of them errors\n";
   EXPECT_EQ(check.standardOutput, expected);
 }
 
@@ -144,8 +150,8 @@ TEST_F(FramesCli, ShowPrintsAFrameAsDigitsWhenOutputIsNoTerminal) {
       "670123456701234567\n"
       "701234567012345670\n"
       "\n";
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"show", "--frame", "1", "f.bin"}, {"show", "--plain", "--frame=1", "f.bin"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"show", "--frame", "1", "f.bin"},
+                                                    {"show", "--plain", "--frame=1", "f.bin"}}) {
     const auto show = RunFrames(arguments, work.path().string());
     EXPECT_EQ(show.exitStatus, 0);
     EXPECT_EQ(show.standardOutput, expected);
@@ -165,7 +171,8 @@ TEST_F(FramesCli, ShowPrintsAFrameAsDigitsWhenOutputIsNoTerminal) {
             "000000000000000007\n"
             "\n" +
                 expected);
-  EXPECT_EQ(all.standardError, "varnolux-frames: f.bin: warning: 2 bytes after the last whole record are left out\n");
+  EXPECT_EQ(all.standardError,
+            "varnolux-frames: f.bin: warning: 2 bytes after the last whole record are left out\n");
 }
 
 TEST_F(FramesCli, StandardInputIsTheFileNamedDash) {
@@ -191,8 +198,10 @@ TEST_F(FramesCli, FilesThatCannotBeReadEndWithTheirNameAndStatusOne) {
       {{"show", "--all", "folder"}, "varnolux-frames: folder: is a folder\n"},
       {{"gif", "folder", "out.gif"}, "varnolux-frames: folder: is a folder\n"},
       {{"png", "missing.bin", "out.png"}, "varnolux-frames: missing.bin: no such file\n"},
-      {{"show", "--frame", "1", "short.bin"}, "varnolux-frames: short.bin: no frame 1: the file has 1 frame\n"},
-      {{"png", "--frame", "1", "short.bin", "out.png"}, "varnolux-frames: short.bin: no frame 1: the file has 1 frame\n"},
+      {{"show", "--frame", "1", "short.bin"},
+       "varnolux-frames: short.bin: no frame 1: the file has 1 frame\n"},
+      {{"png", "--frame", "1", "short.bin", "out.png"},
+       "varnolux-frames: short.bin: no frame 1: the file has 1 frame\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -218,14 +227,19 @@ TEST_F(FramesCli, WrongUsageIsStatusTwoWithTheUsageOnStandardError) {
       {{"info", "--xml", "f.bin"}, "varnolux-frames: unknown option '--xml'"},
       {{"info", "--json=yes", "f.bin"}, "varnolux-frames: unknown option '--json=yes'"},
       {{"show", "--frame", "f.bin"}, "varnolux-frames: too few operands"},
-      {{"show", "--frame", "-1", "f.bin"}, "varnolux-frames: --frame takes a whole number of 0 or more, not '-1'"},
+      {{"show", "--frame", "-1", "f.bin"},
+       "varnolux-frames: --frame takes a whole number of 0 or more, not '-1'"},
       {{"show", "--frame=x", "f.bin"}, "varnolux-frames: --frame takes a whole number of 0 or more, not 'x'"},
-      {{"show", "--frame", "0", "--all", "f.bin"}, "varnolux-frames: --frame and --all cannot be given together"},
+      {{"show", "--frame", "0", "--all", "f.bin"},
+       "varnolux-frames: --frame and --all cannot be given together"},
       {{"gif", "f.bin"}, "varnolux-frames: too few operands"},
-      {{"gif", "--scale", "0", "f.bin", "o.gif"}, "varnolux-frames: --scale takes a whole number from 1 to 256, not '0'"},
+      {{"gif", "--scale", "0", "f.bin", "o.gif"},
+       "varnolux-frames: --scale takes a whole number from 1 to 256, not '0'"},
       {{"png", "--columns", "3", "f.bin", "o.png"}, "varnolux-frames: --columns needs --sheet"},
-      {{"png", "--sheet", "--frame", "0", "f.bin", "o.png"}, "varnolux-frames: --frame and --sheet cannot be given together"},
-      {{"play", "f.bin"}, "varnolux-frames: play draws in a terminal, and standard output is none; use show to print frames"},
+      {{"png", "--sheet", "--frame", "0", "f.bin", "o.png"},
+       "varnolux-frames: --frame and --sheet cannot be given together"},
+      {{"play", "f.bin"},
+       "varnolux-frames: play draws in a terminal, and standard output is none; use show to print frames"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -243,7 +257,8 @@ TEST_F(FramesCli, EveryCommandHasHelpAndTheProgramAVersion) {
   for (const std::string command : {"info", "check", "show", "play", "gif", "png"}) {
     const auto help = RunFrames({command, "--help"});
     EXPECT_EQ(help.exitStatus, 0) << command;
-    EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-frames " + command + " ")) << help.standardOutput;
+    EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-frames " + command + " "))
+        << help.standardOutput;
     EXPECT_EQ(help.standardError, "");
   }
   const auto version = RunFrames({"--version"});

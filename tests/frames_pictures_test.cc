@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "frames/memory_source.h"
 #include "frames/palette.h"
 #include "frames/text_frame.h"
-#include "frames/memory_source.h"
 #include "tests/frames_support.h"
 #include "tests/test_support.h"
 
@@ -99,7 +99,9 @@ TEST(FramesGif, EveryFrameIsAPictureOfLampsShownForItsTicks) {
   }
 
   // The centre of the lamp of column 5, row 2, at 16 pixels a lamp.
-  auto centre = [&](int image, int column, int row) { return GifColour(gif.get(), image, 16 * column + 8, 16 * row + 8); };
+  auto centre = [&](int image, int column, int row) {
+    return GifColour(gif.get(), image, 16 * column + 8, 16 * row + 8);
+  };
   for (int level = 0; level < 8; ++level) {
     EXPECT_EQ(centre(level, 5, 2), LampColour(static_cast<std::uint8_t>(level))) << "level " << level;
     if (level > 0) {
@@ -118,7 +120,8 @@ TEST(FramesGif, TheScaleSetsTheLampSize) {
   TempFolder work;
   WriteFile(work / "f.bin", FlatRecord(1, 7));
   for (const int scale : {1, 3, 4, 5}) {
-    const auto result = RunFrames({"gif", "--scale", std::to_string(scale), "f.bin", "out.gif"}, work.path().string());
+    const auto result =
+        RunFrames({"gif", "--scale", std::to_string(scale), "f.bin", "out.gif"}, work.path().string());
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     const Gif gif = ReadGif(work / "out.gif");
     ASSERT_TRUE(gif);
@@ -132,7 +135,8 @@ struct Png {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgb;
   Rgb At(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
@@ -216,7 +220,8 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
   const auto old = testing::ReadFile(work / "out.gif");
   EXPECT_EQ(std::string(old.begin(), old.end()), "the picture of before");
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(work.path())) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty.bin", "f.bin", "folder.png", "out.gif"}));
   EXPECT_TRUE(std::filesystem::is_empty(work / "folder.png"));
@@ -225,7 +230,8 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
 // The terminal draws with the same shades: eight of them, distinct in both
 // colour modes, a byte above 7 as the brightest.
 TEST(FramesLook, TheTerminalShowsEightDistinctShades) {
-  const std::string file = Record(1, [](int c, int) -> std::uint8_t { return static_cast<std::uint8_t>(c < 8 ? c : 9); });
+  const std::string file =
+      Record(1, [](int c, int) -> std::uint8_t { return static_cast<std::uint8_t>(c < 8 ? c : 9); });
   frames::MemorySource source({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
   frames::FrameReader reader(source);
   const frames::FrameRecord* record = reader.Next();
@@ -233,7 +239,8 @@ TEST(FramesLook, TheTerminalShowsEightDistinctShades) {
   for (const auto mode : {frames::ColourMode::k256, frames::ColourMode::kTrueColour}) {
     const std::string text = frames::ColourFrame(*record, mode);
     ASSERT_TRUE(text.starts_with("frame 0, 1 ticks (20 ms)\n")) << text;
-    const std::string firstRow = text.substr(text.find('\n') + 1, text.find('\n', text.find('\n') + 1) - text.find('\n') - 1);
+    const std::string firstRow =
+        text.substr(text.find('\n') + 1, text.find('\n', text.find('\n') + 1) - text.find('\n') - 1);
     std::vector<std::string> shades;
     std::string cells;
     for (std::size_t i = 0; i < firstRow.size();) {

@@ -37,8 +37,8 @@ TEST(FramesReader, FindsEveryRecordWhateverSizesTheReadsComeIn) {
     });
   }
   file += std::string(77, '\x05');  // a partial record
-  for (const std::size_t readSize : {std::size_t{1}, std::size_t{145}, std::size_t{146}, std::size_t{147},
-                                     std::size_t{4096}, SIZE_MAX}) {
+  for (const std::size_t readSize :
+       {std::size_t{1}, std::size_t{145}, std::size_t{146}, std::size_t{147}, std::size_t{4096}, SIZE_MAX}) {
     SCOPED_TRACE("reads of at most " + std::to_string(readSize) + " bytes");
     MemorySource source(AsBytes(file), readSize);
     FrameReader reader(source);
@@ -47,8 +47,9 @@ TEST(FramesReader, FindsEveryRecordWhateverSizesTheReadsComeIn) {
     while (const FrameRecord* record = reader.Next()) {
       allAsWritten &= record->index == static_cast<std::uint64_t>(seen) &&
                       record->offset == 146u * static_cast<std::uint64_t>(seen) &&
-                      record->ticks == static_cast<std::uint16_t>(seen * 263) && record->Pixel(0, 0) == seen % 256 &&
-                      record->Pixel(17, 7) == seen * 3 % 256 && record->Pixel(9, 4) == 1;
+                      record->ticks == static_cast<std::uint16_t>(seen * 263) &&
+                      record->Pixel(0, 0) == seen % 256 && record->Pixel(17, 7) == seen * 3 % 256 &&
+                      record->Pixel(9, 4) == 1;
       ++seen;
     }
     EXPECT_TRUE(allAsWritten);
@@ -63,8 +64,8 @@ TEST(FramesReader, FindsEveryRecordWhateverSizesTheReadsComeIn) {
 TEST(FramesReader, TicksComeLowByteFirstAndPixelsColumnByColumn) {
   // Byte 2 + 8c + r of the record holds 8c + r, so each pixel names its place.
   const std::string file = std::string("\xCC\x0C", 2) + Record(0, [](int column, int row) {
-                             return static_cast<std::uint8_t>(8 * column + row);
-                           }).substr(2);
+                                                          return static_cast<std::uint8_t>(8 * column + row);
+                                                        }).substr(2);
   MemorySource source(AsBytes(file));
   FrameReader reader(source);
   const FrameRecord* record = reader.Next();
@@ -72,7 +73,8 @@ TEST(FramesReader, TicksComeLowByteFirstAndPixelsColumnByColumn) {
   EXPECT_EQ(record->ticks, 3276);
   EXPECT_EQ(record->Milliseconds(), 65520u);
   for (int column = 0; column < 18; ++column)
-    for (int row = 0; row < 8; ++row) ASSERT_EQ(record->Pixel(column, row), 8 * column + row) << column << "," << row;
+    for (int row = 0; row < 8; ++row)
+      ASSERT_EQ(record->Pixel(column, row), 8 * column + row) << column << "," << row;
 }
 
 TEST(FramesReader, AnEmptyFileHasNoFramesAndNothingLeftOver) {

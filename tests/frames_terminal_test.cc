@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 
 #include "tests/frames_support.h"
 #include "tests/test_support.h"
@@ -25,8 +25,8 @@ struct TerminalRun {
 // Runs the program on a new terminal with the environment variables given
 // ("NAME=value", or "NAME" to unset). With interruptOn, sends SIGINT once
 // the output contains it.
-TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                          const std::string& interruptOn = "") {
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, const std::string& interruptOn = "") {
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid < 0) throw std::runtime_error("forkpty failed");
@@ -74,7 +74,8 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, const std::
 class FramesTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteFile(file, testing::FlatRecord(1, 7) + testing::FlatRecord(2, 3) + testing::FlatRecord(0, 5));
+    testing::WriteFile(file,
+                       testing::FlatRecord(1, 7) + testing::FlatRecord(2, 3) + testing::FlatRecord(0, 5));
   }
   testing::TempFolder work;
   const std::string file = work / "f.bin";
@@ -114,14 +115,16 @@ TEST_F(FramesTerminal, PlayDrawsInPlaceAndShowsTheCursorAgainAtTheEnd) {
   EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;
   // Three frames: the second and the third start 10 lines up, over the one before.
   std::size_t ups = 0;
-  for (std::size_t at = run.output.find("\x1b[10A"); at != std::string::npos; at = run.output.find("\x1b[10A", at + 1))
+  for (std::size_t at = run.output.find("\x1b[10A"); at != std::string::npos;
+       at = run.output.find("\x1b[10A", at + 1))
     ++ups;
   EXPECT_EQ(ups, 2u);
   EXPECT_NE(run.output.find("frame 2, 0 ticks (0 ms)"), std::string::npos);
 }
 
 TEST_F(FramesTerminal, CtrlCStopsALoopAndShowsTheCursorAgain) {
-  const TerminalRun run = RunOnTerminal({"play", "--loop", file}, {"COLORTERM=truecolor", "NO_COLOR"}, "frame 2,");
+  const TerminalRun run =
+      RunOnTerminal({"play", "--loop", file}, {"COLORTERM=truecolor", "NO_COLOR"}, "frame 2,");
   EXPECT_EQ(run.exitStatus, 130);
   EXPECT_TRUE(run.output.starts_with("\x1b[?25l"));
   EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;

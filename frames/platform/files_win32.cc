@@ -1,7 +1,7 @@
 // Frame files and pictures on Windows.
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cstdio>
@@ -50,8 +50,9 @@ InputFile::InputFile(const std::string& name) {
     handle_ = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_INPUT_HANDLE));
     return;
   }
-  const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE file =
+      ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw FileError(Reason(::GetLastError(), name));
   handle_ = reinterpret_cast<std::intptr_t>(file);
   owned_ = true;
@@ -83,10 +84,12 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& target) : target_(ta
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
     temporary_ = stem + std::to_string(counter++);
-    file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
-  if (file == INVALID_HANDLE_VALUE) throw FileError("cannot write: " + Reason(error, target.substr(0, folderEnd)));
+  if (file == INVALID_HANDLE_VALUE)
+    throw FileError("cannot write: " + Reason(error, target.substr(0, folderEnd)));
   const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_BINARY);
   stream_ = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
   if (!stream_) {

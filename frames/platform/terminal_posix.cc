@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 
-
 #include "frames/platform/terminal.h"
 
 namespace varnolux::frames {

@@ -26,7 +26,7 @@ convert: build
 	rm -f examples/VX2.BIN
 	cd examples && ../build/dev/cli/varnolux-convert input/ VX2.BIN
 	@echo "Wrote examples/VX2.BIN: $$(stat -c %s examples/VX2.BIN) bytes, $$(( $$(stat -c %s examples/VX2.BIN) / 146 )) frames of 146 bytes."
-	build/dev/frames/varnolux-frames info examples/VX2.BIN
+	@build/dev/frames/varnolux-frames info examples/VX2.BIN
 
 test: deps-build deps-test
 	cmake --preset ci

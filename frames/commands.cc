@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "frames/lamp_picture.h"
 #include "frames/platform/terminal.h"
@@ -84,6 +85,12 @@ void Warn(const std::string& name, std::string_view text) {
 void WarnOfTrailingBytes(const std::string& name, std::uint64_t trailingBytes) {
   if (trailingBytes == 0) return;
   Warn(name, std::to_string(trailingBytes) + " bytes after the last whole record are left out");
+}
+
+void RefuseToReplaceTheInput(const std::string& inputName, const std::string& outName) {
+  std::error_code missing;
+  if (inputName != "-" && std::filesystem::equivalent(inputName, outName, missing))
+    throw FileError("is the frame file being read; the picture needs a name of its own", outName);
 }
 
 bool WriteOut(std::string_view text) {

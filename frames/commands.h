@@ -38,6 +38,10 @@ void Warn(const std::string& name, std::string_view text);
 /// The warning of a file that ends in a partial record, if it does.
 void WarnOfTrailingBytes(const std::string& name, std::uint64_t trailingBytes);
 
+/// Throws FileError, named after the picture, when the picture would replace
+/// the frame file it is drawn from.
+void RefuseToReplaceTheInput(const std::string& inputName, const std::string& outName);
+
 /// Standard output, all of it, flushed. False when it could not be written.
 bool WriteOut(std::string_view text);
 

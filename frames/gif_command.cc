@@ -23,6 +23,7 @@ int RunGif(const Arguments& arguments) {
   const std::string& name = arguments.operands[0];
   const std::string& outName = arguments.operands[1];
   try {
+    RefuseToReplaceTheInput(name, outName);
     NamedInput input(name);
     FrameReader reader(input);
     const LampPainter lamps(scale);

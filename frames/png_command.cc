@@ -82,6 +82,7 @@ int RunPng(const Arguments& arguments) {
   const std::string& name = arguments.operands[0];
   const std::string& outName = arguments.operands[1];
   try {
+    RefuseToReplaceTheInput(name, outName);
     const LampPainter lamps(scale);
     return arguments.Has("--sheet") ? WriteSheet(name, outName, lamps, columns)
                                     : WriteFrame(name, outName, lamps, wanted);

@@ -210,6 +210,10 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
       {{"png", "--sheet", "empty.bin", "out.gif"}, "varnolux-frames: empty.bin: no frames to draw\n"},
       {{"gif", "f.bin", "missing/out.gif"}, "varnolux-frames: missing/out.gif: cannot write: no such file\n"},
       {{"png", "f.bin", "folder.png"}, "varnolux-frames: folder.png: cannot write: is a folder\n"},
+      {{"gif", "f.bin", "f.bin"},
+       "varnolux-frames: f.bin: is the frame file being read; the picture needs a name of its own\n"},
+      {{"png", "--sheet", "f.bin", "./f.bin"},
+       "varnolux-frames: ./f.bin: is the frame file being read; the picture needs a name of its own\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -225,6 +229,8 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty.bin", "f.bin", "folder.png", "out.gif"}));
   EXPECT_TRUE(std::filesystem::is_empty(work / "folder.png"));
+  const auto frames = testing::ReadFile(work / "f.bin");
+  EXPECT_EQ(std::string(frames.begin(), frames.end()), FlatRecord(1, 7)) << "the frame file is kept";
 }
 
 // The terminal draws with the same shades: eight of them, distinct in both

@@ -132,15 +132,15 @@ function(varnolux_finish_packaging)
   set(CPACK_PACKAGE_VENDOR "${VARNOLUX_AUTHORS}")
   set(CPACK_PACKAGE_CONTACT "${VARNOLUX_CONTACT}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter of movies for an 18 by 8 matrix display")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "converter of movies for an 18 by 8 matrix display\n"
-      "The Varnolux Advanced file converter turns a folder of BLM text movies\n"
-      "and BML markup movies for a matrix display of 18 by 8 pixels into one\n"
-      "binary frame file for that display.\n"
-      " .\n"
-      "This package holds the window varnolux-converter, the command line\n"
-      "varnolux-convert and the tools that come with them.")
-  string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+  # The extended description; CPack puts the summary above it and writes
+  # the empty line between the paragraphs as Debian's " .".
+  string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+         "The Varnolux Advanced file converter turns a folder of BLM text movies"
+         "and BML markup movies for a matrix display of 18 by 8 pixels into one"
+         "binary frame file for that display."
+         ""
+         "This package holds the window varnolux-converter, the command line"
+         "varnolux-convert and the tools that come with them.")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

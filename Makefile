@@ -8,7 +8,7 @@ BENCH_PACKAGES := libbenchmark-dev python3 time
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest
 # The Debian package and its checks; the Windows installer.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
-WINDOWS_PACKAGE_PACKAGES := nsis
+WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
@@ -67,7 +67,8 @@ bench: deps-build deps-bench
 # The Windows executables, cross-built, and their tests run under wine; then
 # the installer is installed, used and uninstalled under wine.
 test-windows: package-windows
-	scripts/with-wine-prefix sh -c 'ctest --preset windows && scripts/test-windows-installer build/windows'
+	scripts/with-wine-prefix ctest --preset windows
+	scripts/test-windows-installer build/windows
 
 # The zip and the installer of the Windows executables, in build/windows/.
 package-windows: deps-build deps-windows deps-package-windows

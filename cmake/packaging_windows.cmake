@@ -36,7 +36,7 @@ function(varnolux_finish_packaging)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   # A 64-bit installer for 64-bit programs: it writes the 64-bit registry
   # and runs where only 64-bit Windows code runs.
-  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "\"-XTarget amd64-unicode\"")
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   if(TARGET varnolux-converter)
     set(CPACK_PACKAGE_EXECUTABLES varnolux-converter "Varnolux Advanced file converter")
     set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\varnolux-converter.exe")

@@ -98,7 +98,10 @@ foreach(line IN LISTS varnolux_changelog_lines)
   endif()
 endforeach()
 varnolux_close_changelog_entry()
-file(WRITE ${VARNOLUX_PACKAGING_BINARY_DIR}/changelog "${varnolux_debian_changelog}")
+# Written through a copy that changes the file only when its text changes, so
+# that a new configure run does not make it again.
+file(WRITE ${VARNOLUX_PACKAGING_BINARY_DIR}/changelog.new "${varnolux_debian_changelog}")
+configure_file(${VARNOLUX_PACKAGING_BINARY_DIR}/changelog.new ${VARNOLUX_PACKAGING_BINARY_DIR}/changelog COPYONLY)
 add_custom_command(
   OUTPUT ${VARNOLUX_PACKAGING_BINARY_DIR}/changelog.gz
   COMMAND sh -c "'${VARNOLUX_GZIP}' -9n -c changelog > changelog.gz"

@@ -37,11 +37,16 @@ function(varnolux_finish_packaging)
   # A 64-bit installer for 64-bit programs: it writes the 64-bit registry
   # and runs where only 64-bit Windows code runs.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # The installer and the uninstaller show the window's icon
+  # (packaging/varnolux-converter.ico, made by scripts/make-icon-sizes).
+  set(CPACK_NSIS_MUI_ICON ${VARNOLUX_PACKAGING_DIR}/varnolux-converter.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${VARNOLUX_PACKAGING_DIR}/varnolux-converter.ico)
   if(TARGET varnolux-converter)
     set(CPACK_PACKAGE_EXECUTABLES varnolux-converter "Varnolux Advanced file converter")
     set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\varnolux-converter.exe")
   else()
-    message(STATUS "No window varnolux-converter in this build: the installer has no Start-menu entry")
+    message(STATUS "No window varnolux-converter in this build: the installer has no Start-menu entry for it")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "Uninstall.exe")
   endif()
   include(CPack)
 endfunction()

@@ -1,22 +1,27 @@
 # The two set-up commands of the README, and the work behind them.
 # Run as root on a fresh Debian 12 machine: missing packages are installed.
 
-BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev libgif-dev libpng-dev
+BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev libgif-dev libpng-dev scdoc
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev
+# The Debian package and its checks; the Windows installer.
+PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
+WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file
 
-.PHONY: run convert test test-sanitize test-windows fuzz build bench deps-build deps-test deps-fuzz deps-bench deps-windows clean
+.PHONY: run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
+        deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows clean
 
-# Starts the window in examples/, where Convert! works at once with its defaults.
+# Starts the window in examples/, where Convert! works at once with its defaults;
+# without a display, converts the examples on the command line and shows them.
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty); start the window on a virtual one with: cd examples && xvfb-run -s '-screen 0 800x600x24' ../build/dev/ui/varnolux-converter"; \
+	  scripts/run-without-display build/dev; \
 	else \
 	  cd examples && ../build/dev/ui/varnolux-converter; \
 	fi
@@ -60,11 +65,29 @@ bench: deps-build deps-bench
 	python3 bench/run_bench.py --build build/bench
 	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
 
-# The Windows executables, cross-built, and their tests run under wine.
-test-windows: deps-build deps-windows
+# The Windows executables, cross-built, and their tests run under wine; then
+# the installer is installed, used and uninstalled under wine.
+test-windows: package-windows
+	scripts/with-wine-prefix ctest --preset windows
+	scripts/test-windows-installer build/windows
+
+# The zip and the installer of the Windows executables, in build/windows/.
+package-windows: deps-build deps-windows deps-package-windows
 	cmake --preset windows
 	cmake --build --preset windows
-	scripts/with-wine-prefix ctest --preset windows
+	rm -f build/windows/varnolux-*-win64.zip build/windows/varnolux-*-win64-setup.exe
+	cpack --preset windows
+
+# The Debian package, in build/package/.
+package: deps-build deps-package
+	cmake --preset package
+	cmake --build --preset package
+	rm -f build/package/*.deb
+	cpack --preset package
+
+# The package checked by lintian, installed, used and removed again.
+test-package: package
+	scripts/test-package build/package
 
 build: deps-build
 	cmake --preset dev
@@ -84,6 +107,12 @@ deps-bench:
 
 deps-windows:
 	@scripts/install-packages $(WINDOWS_PACKAGES)
+
+deps-package:
+	@scripts/install-packages $(PACKAGE_PACKAGES)
+
+deps-package-windows:
+	@scripts/install-packages $(WINDOWS_PACKAGE_PACKAGES)
 
 clean:
 	rm -rf build examples/VX2.BIN

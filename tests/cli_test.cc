@@ -90,7 +90,7 @@ TEST_F(CliTest, WrongUsageCreatesNothing) {
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   const auto help = Convert({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-convert [--] SOURCE_FOLDER DESTINATION\n"));
+  EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-convert [-W] [--] SOURCE_FOLDER DESTINATION\n"));
   const auto version = Convert({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_TRUE(version.standardOutput.starts_with("varnolux-convert "));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <optional>
 #include <utility>
 
 #include "conversion/convert_bml.h"
@@ -23,7 +22,11 @@ std::string Counted(std::size_t count, std::string_view thing) {
 // What becomes of a duration on its way to ticks: the low 16 bits, unsigned,
 // in whole ticks of 20 ms. Durations of 0 ms and of whole ticks up to
 // 65535 ms arrive unchanged.
-std::optional<std::string> DurationChange(std::int32_t milliseconds) {
+bool DurationChanges(std::int32_t milliseconds) {
+  return milliseconds < 0 || milliseconds > 65535 || milliseconds % 20 != 0;
+}
+
+std::string DurationChange(std::int32_t milliseconds) {
   const unsigned ticks = DurationToTicks(milliseconds);
   const std::string given = "duration " + std::to_string(milliseconds) + " ms";
   const std::string written = "written as " + Counted(ticks, "tick") + " (" + std::to_string(ticks * 20) + " ms)";
@@ -31,9 +34,8 @@ std::optional<std::string> DurationChange(std::int32_t milliseconds) {
       ": the 16-bit wrap makes it " + std::to_string(static_cast<std::uint16_t>(milliseconds)) + " ms, ";
   if (milliseconds < 0) return given + " is negative" + wrapped + written;
   if (milliseconds > 65535) return given + " is above 65535 ms" + wrapped + written;
-  if (milliseconds > 0 && milliseconds < 20) return given + " is below 20 ms: " + written;
-  if (milliseconds % 20 != 0) return given + " is not a multiple of 20 ms: " + written;
-  return std::nullopt;
+  if (milliseconds < 20) return given + " is below 20 ms: " + written;
+  return given + " is not a multiple of 20 ms: " + written;
 }
 
 // The level a BML pixel character stands for is its code less that of '0'.
@@ -52,8 +54,9 @@ bool ChangesPixel(unsigned char character, std::uint8_t depth) {
 }
 
 std::string Character(unsigned char character) {
-  if (character > ' ' && character < 127) return "'" + std::string(1, static_cast<char>(character)) + "'";
-  return "with code " + std::to_string(character);
+  std::string text = "with code " + std::to_string(character);
+  if (character > ' ' && character < 127) text = {'\'', static_cast<char>(character), '\''};
+  return text;
 }
 
 std::string PixelChange(unsigned char character, std::size_t column, std::uint8_t depth) {
@@ -104,7 +107,7 @@ void WarningReport::FrameBegins() {
 }
 
 void WarningReport::Duration(std::int32_t milliseconds) {
-  if (auto change = DurationChange(milliseconds)) Warn(Line(), [&] { return std::move(*change); });
+  if (DurationChanges(milliseconds)) Warn(Line(), [&] { return DurationChange(milliseconds); });
 }
 
 void WarningReport::BlmRow(InputFile& file, std::string_view text) {
@@ -135,10 +138,15 @@ void WarningReport::BlmRow(InputFile& file, std::string_view text) {
 
 void WarningReport::BmlRow(std::string_view text, std::uint8_t depth) {
   const std::size_t given = std::min(text.size(), kRowLength);
+  if (depth != changesDepth_) {
+    for (std::size_t character = 0; character < changes_.size(); ++character)
+      changes_[character] = ChangesPixel(static_cast<unsigned char>(character), depth);
+    changesDepth_ = depth;
+  }
   std::size_t first = given;
   std::size_t changed = 0;
   for (std::size_t column = 0; column < given; ++column) {
-    if (ChangesPixel(static_cast<unsigned char>(text[column]), depth) && changed++ == 0) first = column;
+    if (changes_[static_cast<unsigned char>(text[column])] && changed++ == 0) first = column;
   }
   if (changed == 0) return;
   Warn(Line(), [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -93,6 +94,9 @@ class WarningReport : public ErrorReport {
   std::size_t firstHiddenLine_ = 0;
   std::size_t frames_ = 0;
   std::size_t frameLine_ = 0;  // of the frame begun last
+  // Which row characters the rule changes, at the depth they were found for.
+  std::array<bool, 256> changes_{};
+  int changesDepth_ = -1;
 };
 
 /// Converts one movie, convert(report) doing the work, with the report the

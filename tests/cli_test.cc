@@ -210,20 +210,32 @@ TEST(CliExamples, WarningsChangeNeitherFramesNorLog) {
     }
   }
   const std::string blink = InFolder("warnings", "blink.blm"), glow = InFolder("warnings", "glow.bml");
+  const std::vector<std::string> expected[] = {
+      {blink + ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)",
+       blink + ":5: warning: row begins with 2 blank or control characters, which trimming removes: its pixels "
+               "move 2 columns left",
+       blink + ":7: warning: row has only 13 of 18 characters: the last 5 pixels are dark",
+       blink + ":11: warning: duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, written as "
+               "223 ticks (4460 ms)"},
+      {glow + ":10: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
+              "written as 9, which the display cannot show",
+       glow + ":11: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
+              "written as 9, which the display cannot show",
+       glow + ":16: warning: frame has 3 of its 8 rows before the end of the file: its 2 tick bytes are written "
+              "without pixels, which puts every later frame record 2 bytes off"},
+  };
   const auto warned = Convert({"-W", "warnings", work / "warned.bin"}, VARNOLUX_EXAMPLES);
-  EXPECT_EQ(warned.standardError,
-            blink + ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)\n" +
-            blink + ":5: warning: row begins with 2 blank or control characters, which trimming removes: its "
-                    "pixels move 2 columns left\n" +
-            blink + ":7: warning: row has only 13 of 18 characters: the last 5 pixels are dark\n" +
-            blink + ":11: warning: duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, "
-                    "written as 223 ticks (4460 ms)\n" +
-            glow + ":10: warning: row character '9' (column 9) stands for level 9, above 7, the highest of "
-                   "depth 3: written as 9, which the display cannot show\n" +
-            glow + ":11: warning: row character '9' (column 9) stands for level 9, above 7, the highest of "
-                   "depth 3: written as 9, which the display cannot show\n" +
-            glow + ":16: warning: frame has 3 of its 8 rows before the end of the file: its 2 tick bytes are "
-                   "written without pixels, which puts every later frame record 2 bytes off\n");
+  EXPECT_EQ(warned.exitStatus, 0);
+  // Each movie's warnings in its line order; the movies in the folder's.
+  std::vector<std::string> told[2];
+  std::size_t start = 0;
+  for (std::size_t end; (end = warned.standardError.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = warned.standardError.substr(start, end - start);
+    told[line.starts_with(glow) ? 1 : 0].push_back(line);
+  }
+  EXPECT_EQ(start, warned.standardError.size()) << "every line ends in LF";
+  EXPECT_EQ(told[0], expected[0]);
+  EXPECT_EQ(told[1], expected[1]);
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
   // The log must never mix with frames going to standard output.
   std::FILE* const log = destination.empty() ? stderr : stdout;
   const std::string_view source = operands[0];
+  // Failures are always placed, so the run counts its lines (one addition a
+  // line); the checks behind the warnings run only when they are asked for.
   varnolux::ConvertOptions options;
   options.diagnostics.warnings = warnings;
   options.diagnostics.sink = [](const varnolux::Diagnostic& diagnostic) {

@@ -49,7 +49,7 @@ def run_once(argv):
     """Wall time and processor time (user and system) of one run, in seconds."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     elapsed = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return elapsed, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
@@ -112,10 +112,13 @@ def main():
 
     convert = os.path.join(args.build, "cli", "varnolux-convert")
     convert_one_byte = os.path.join(args.build, "bench", "varnolux-convert-one-byte")
+    convert_without_sink = os.path.join(args.build, "bench", "varnolux-convert-without-sink")
     work = os.path.join(args.build, "bench-work")
     os.makedirs(work, exist_ok=True)
     frames = os.path.join(work, "frames.bin")
     frames_one_byte = os.path.join(work, "frames-one-byte.bin")
+    frames_without_sink = os.path.join(work, "frames-without-sink.bin")
+    frames_warned = os.path.join(work, "frames-warned.bin")
     copy = os.path.join(work, "cat.bin")
 
     corpora = [(200, 1), (20, 2)]
@@ -136,7 +139,10 @@ def main():
         folder = folders[megabytes]
         files = movie_files(folder)
         size = sum(os.path.getsize(f) for f in files)
-        result = measure({"convert": [convert, folder, frames], "cat": cat_command(files, copy)}, args.rounds)
+        # All conversions write the same file, so that none pays for another's pages.
+        result = measure({"convert": [convert, folder, frames], "cat": cat_command(files, copy),
+                          "without sink": [convert_without_sink, folder, frames],
+                          "warnings": [convert, "--warnings", folder, frames]}, args.rounds)
         t_convert, t_cat = result["convert"], result["cat"]
         peak = peak_memory([convert, folder, frames])
         convert_seconds[megabytes] = t_convert[0]
@@ -146,6 +152,14 @@ def main():
         heading()
         row("cat of the files into one file", t_cat, size)
         row("varnolux-convert", t_convert, size, t_cat, peak)
+        row("  run without a sink (window)", result["without sink"], size, t_cat)
+        row("  varnolux-convert --warnings", result["warnings"], size, t_cat)
+        run_once([convert_without_sink, folder, frames_without_sink])
+        run_once([convert, "--warnings", folder, frames_warned])
+        same = same_bytes(frames, frames_without_sink) and same_bytes(frames, frames_warned)
+        os.remove(frames_without_sink)
+        os.remove(frames_warned)
+        print("  Same frame file without a sink and with --warnings: %s" % ("yes" if same else "NO"))
         ratio = t_convert[0] / t_cat[0]
         goals.append(("%g MB corpus: conversion at most 1.5 x cat" % megabytes, ratio <= 1.5, "%.2f x" % ratio))
         goals.append(("%g MB corpus: peak resident memory under 16 MiB" % megabytes, peak < 16 * MIB,

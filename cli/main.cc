@@ -1,9 +1,11 @@
 // varnolux-convert: one conversion run from a shell.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/diagnostic_line.h"
 #include "cli/process_setup.h"
 #include "cli/write_line.h"
 #include "conversion/convert_folder.h"
@@ -12,14 +14,27 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: varnolux-convert [--] SOURCE_FOLDER DESTINATION\n"
+    "Usage: varnolux-convert [-W] [--] SOURCE_FOLDER DESTINATION\n"
     "\n"
     "Converts every .blm and .bml movie in SOURCE_FOLDER, in name order, into\n"
     "one frame file DESTINATION (\"-\" for standard output), and lists the name\n"
     "of every file of the folder as it goes.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -W, --warnings  also tell, on standard error, each place where the\n"
+    "                  conversion changes what a movie says, at most 10 a movie;\n"
+    "                  in the examples/ folder of the sources, for instance:\n"
+    "    $ varnolux-convert -W warnings blink.bin\n"
+    "    blink.blm\n"
+    "    warnings/blink.blm:2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)\n"
+    "    ...\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "A failure names the movie and its line, or the DESTINATION, before the last\n"
+    "line of standard error, for instance:\n"
+    "    input/a.blm:9: error: Versuch hinter dem Dateiende zu lesen\n"
+    "    varnolux-convert: Versuch hinter dem Dateiende zu lesen\n"
+    "A SOURCE_FOLDER that does not exist is a warning, not a failure.\n"
     "\n"
     "Exit status: 0 done, 1 the conversion failed, 2 wrong usage.\n";
 
@@ -37,12 +52,15 @@ int main(int argc, char** argv) {
 
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
+  bool warnings = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       operands.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == "--warnings" || arg == "-W") {
+      warnings = true;
     } else if (arg == "--help") {
       return Usage(stdout, 0);
     } else if (arg == "--version") {
@@ -58,10 +76,22 @@ int main(int argc, char** argv) {
   const std::string_view destination = operands[1] == "-" ? std::string_view() : operands[1];
   // The log must never mix with frames going to standard output.
   std::FILE* const log = destination.empty() ? stderr : stdout;
+  const std::string_view source = operands[0];
+  // Failures are always placed, so the run counts its lines (one addition a
+  // line); the checks behind the warnings run only when they are asked for.
+  varnolux::ConvertOptions options;
+  options.diagnostics.warnings = warnings;
+  options.diagnostics.sink = [](const varnolux::Diagnostic& diagnostic) {
+    varnolux::WriteLine(stderr, varnolux::DiagnosticLine(diagnostic));
+  };
+  options.missingFolderSink = [source](std::string_view) {
+    varnolux::WriteLine(stderr, "varnolux-convert: warning: " + std::string(source) +
+                                    ": no such folder, nothing converted");
+  };
   try {
     varnolux::ConvertFolder(
-        operands[0], destination, [log](std::string_view name) { varnolux::WriteLine(log, name); },
-        [](std::string_view) {});
+        source, destination, [log](std::string_view name) { varnolux::WriteLine(log, name); },
+        [](std::string_view) {}, options);
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fputs("varnolux-convert: ", stderr);

@@ -6,6 +6,7 @@
 
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/movie_report.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
@@ -54,21 +55,46 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
   }
 }
 
-void ConvertBlmFile(const std::string& path) {
+namespace {
+
+template <typename Report>
+void ConvertBlm(const std::string& path, Report& report) {
   InputFile input(path);
   FrameRows rows;
   FrameBuffer frame;
   while (!input.AtEnd()) {
+    report.NextLine();
     const std::string_view line = ReadMovieLine(input);
     if (line.empty() || line.front() != '@') continue;
-    WriteFrameTicks(ParseInteger(Trim(line.substr(1, kDurationLength))));
+    report.FrameBegins();
+    const std::int32_t duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
+    WriteFrameTicks(duration);
+    report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read
     // moves the line's bytes; a file that ends here fails with 100.
-    for (int row = 0; row < kRows; ++row) StoreBlmRow(ReadMovieLine(input), row, rows);
+    for (int row = 0; row < kRows; ++row) {
+      report.NextLine();
+      const std::string_view text = ReadMovieLine(input);
+      report.BlmRow(input, text);
+      StoreBlmRow(text, row, rows);
+    }
     rows.CopyTo(frame);
     WriteFramePixels(frame);
   }
+  report.MovieEnds("@");
+  report.Closing();
   input.Close();
+}
+
+}  // namespace
+
+void ConvertBlmFile(const std::string& path) {
+  NoReport none;
+  ConvertBlm(path, none);
+}
+
+void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics) {
+  ConvertReported(path, diagnostics, [&path](auto& report) { ConvertBlm(path, report); });
 }
 
 }  // namespace varnolux

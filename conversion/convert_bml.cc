@@ -2,6 +2,7 @@
 
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/movie_report.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
@@ -13,21 +14,37 @@ constexpr std::size_t kRowTextLength = 1000;
 constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
+template <typename Report>
 class BmlScanner {
  public:
+  explicit BmlScanner(Report& report) : report_(report) {}
+
   // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
     if (line.starts_with("<ROW>")) {
-      if (row_ < kRows) StoreRow(Trim(line.substr(5, kRowTextLength)));
+      if (row_ < kRows) {
+        StoreRow(Trim(line.substr(5, kRowTextLength)));
+      } else {
+        report_.RowOutsideFrame();
+      }
     } else if (line.starts_with("<FRAME")) {
+      if (row_ < kRows) report_.FrameCutOffByNextFrame(row_);
+      report_.FrameBegins();
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
       const auto duration = AttributeValue(line, "DURATION=");
-      WriteFrameTicks(duration ? ParseInteger(*duration) : 0);
+      const std::int32_t milliseconds = duration ? ParseInteger(*duration) : 0;
+      WriteFrameTicks(milliseconds);
+      if (duration) report_.Duration(milliseconds);
     } else if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");
       SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
     }
+  }
+
+  void End() {
+    if (row_ < kRows) report_.FrameCutOffByEnd(row_);
+    report_.MovieEnds("<frame");
   }
 
  private:
@@ -37,14 +54,29 @@ class BmlScanner {
   }
 
   void StoreRow(std::string_view text) {
+    report_.BmlRow(text, pixels_.Depth());
     StoreBmlRow(text, row_, pixels_, frame_);
     if (++row_ == kRows) WriteFramePixels(frame_);
   }
 
+  Report& report_;
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
   FrameBuffer frame_;
 };
+
+template <typename Report>
+void ConvertBml(const std::string& path, Report& report) {
+  InputFile input(path);
+  BmlScanner<Report> scanner(report);
+  while (!input.AtEnd()) {
+    report.NextLine();
+    scanner.Scan(ReadMovieLine(input));
+  }
+  scanner.End();
+  report.Closing();
+  input.Close();
+}
 
 }  // namespace
 
@@ -92,10 +124,12 @@ void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, Fr
 }
 
 void ConvertBmlFile(const std::string& path) {
-  InputFile input(path);
-  BmlScanner scanner;
-  while (!input.AtEnd()) scanner.Scan(ReadMovieLine(input));
-  input.Close();
+  NoReport none;
+  ConvertBml(path, none);
+}
+
+void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics) {
+  ConvertReported(path, diagnostics, [&path](auto& report) { ConvertBml(path, report); });
 }
 
 }  // namespace varnolux

@@ -4,6 +4,7 @@
 
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
+#include "conversion/errors.h"
 #include "conversion/output_file.h"
 #include "conversion/platform/file_system.h"
 
@@ -12,15 +13,42 @@ namespace {
 
 struct Converter {
   std::string_view key;
-  void (*convert)(const std::string& path);
+  void (*convert)(const std::string& path, const DiagnosticOptions& diagnostics);
 };
 
 constexpr std::array kConverters{Converter{".BLM", ConvertBlmFile}, Converter{".BML", ConvertBmlFile}};
 
-void ConvertByExtension(const std::string& path, std::string_view name) {
+void ConvertByExtension(const std::string& path, std::string_view name, const DiagnosticOptions& diagnostics) {
   const std::string key = ExtensionKey(name);
   for (const Converter& converter : kConverters) {
-    if (key == converter.key) return converter.convert(path);
+    if (key == converter.key) return converter.convert(path, diagnostics);
+  }
+}
+
+void RunBatch(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
+              const TextSink& folderTextSink, const ConvertOptions& options) {
+  OutputFile& output = TheOutputFile();
+  output.Open(destinationName);
+  try {
+    FileSystem& fileSystem = CurrentFileSystem();
+    std::string folder(folderText);
+    if (!folder.empty() && folder.back() == fileSystem.Separator()) {
+      folder.pop_back();
+      folderTextSink(folder);
+    }
+    const std::vector<std::string> names = fileSystem.ListFolder(folder);
+    // Only an empty listing can come from a missing folder.
+    if (names.empty() && options.missingFolderSink && !fileSystem.IsFolder(folder))
+      options.missingFolderSink(folderText);
+    for (const std::string& name : names) {
+      output.Flush();  // the log never runs ahead of the frame file
+      logSink(name);
+      ConvertByExtension(folder + fileSystem.Separator() + name, name, options.diagnostics);
+    }
+    output.Close();
+  } catch (...) {
+    output.Abandon();
+    throw;
   }
 }
 
@@ -37,23 +65,16 @@ std::string ExtensionKey(std::string_view name) {
 
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink) {
-  OutputFile& output = TheOutputFile();
-  output.Open(destinationName);
+  RunBatch(folderText, destinationName, logSink, folderTextSink, {});
+}
+
+void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
+                   const TextSink& folderTextSink, const ConvertOptions& options) {
+  const DiagnosticSink& sink = options.diagnostics.sink;
   try {
-    FileSystem& fileSystem = CurrentFileSystem();
-    std::string folder(folderText);
-    if (!folder.empty() && folder.back() == fileSystem.Separator()) {
-      folder.pop_back();
-      folderTextSink(folder);
-    }
-    for (const std::string& name : fileSystem.ListFolder(folder)) {
-      output.Flush();  // the log never runs ahead of the frame file
-      logSink(name);
-      ConvertByExtension(folder + fileSystem.Separator() + name, name);
-    }
-    output.Close();
-  } catch (...) {
-    output.Abandon();
+    RunBatch(folderText, destinationName, logSink, folderTextSink, options);
+  } catch (const EFrameFileError& error) {
+    if (sink) sink(Diagnostic{DiagnosticKind::kError, destinationName, 0, error.Message()});
     throw;
   }
 }

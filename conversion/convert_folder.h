@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/diagnostics.h"
+
 namespace varnolux {
 
 /// Receives one byte string from a run.
@@ -16,6 +18,19 @@ using TextSink = std::function<void(std::string_view)>;
 /// leaves it unchanged; bytes written before it stay in the frame file.
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink);
+
+/// What a run may tell beside its log, for a caller that listens.
+struct ConvertOptions {
+  /// Failures with their place, and warnings when asked for.
+  DiagnosticOptions diagnostics;
+  /// Called with the folder text when the source folder does not exist or
+  /// is not a folder, so that nothing is converted.
+  TextSink missingFolderSink;
+};
+
+/// The same run, telling the options what they ask for.
+void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
+                   const TextSink& folderTextSink, const ConvertOptions& options);
 
 /// From the last '.' of the name to its end, a-z as A-Z; empty without a dot.
 std::string ExtensionKey(std::string_view name);

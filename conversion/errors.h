@@ -27,6 +27,13 @@ class EInOutError : public ConversionError {
   int number_;
 };
 
+/// A failed operation on the frame file (creating, writing or closing it),
+/// told apart from the movie's own failures when a run reports its places.
+class EFrameFileError : public EInOutError {
+ public:
+  using EInOutError::EInOutError;
+};
+
 /// A number that does not parse.
 class EConvertError : public ConversionError {
  public:

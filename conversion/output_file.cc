@@ -25,14 +25,14 @@ void OutputFile::Open(std::string_view name) {
     handle_ = fileSystem_->StandardOutput();
     ownsHandle_ = false;
   } else {
-    if (const int error = fileSystem_->CreateForWriting(name_, &handle_)) throw EInOutError(error);
+    if (const int error = fileSystem_->CreateForWriting(name_, &handle_)) throw EFrameFileError(error);
     ownsHandle_ = true;
   }
   open_ = true;
 }
 
 void OutputFile::WriteAndFlush(std::span<const std::uint8_t> bytes) {
-  if (!open_) throw EInOutError(103);  // file not open: a caller outside a run
+  if (!open_) throw EFrameFileError(103);  // file not open: a caller outside a run
   while (!bytes.empty()) {
     const std::size_t n = std::min(batchSize_ - held_, bytes.size());
     std::memcpy(pending_.data() + held_, bytes.data(), n);
@@ -51,7 +51,7 @@ void OutputFile::Flush() {
     if (error == 0 && took == 0) error = kDiskFull;
     if (error != 0) {
       held_ = 0;  // the run ends here: what the system refused is lost
-      throw EInOutError(error);
+      throw EFrameFileError(error);
     }
     done += took;
   }
@@ -63,7 +63,7 @@ void OutputFile::Close() {
   Flush();
   open_ = false;
   if (ownsHandle_) {
-    if (const int error = fileSystem_->Close(handle_)) throw EInOutError(error);
+    if (const int error = fileSystem_->Close(handle_)) throw EFrameFileError(error);
   }
 }
 

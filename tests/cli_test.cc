@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "conversion/platform/file_system.h"
 #include "tests/run_process.h"
 #include "tests/test_support.h"
 
@@ -26,6 +27,11 @@ testing::ProcessResult Convert(const std::vector<std::string>& arguments,
 }
 
 std::string AsText(const testing::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// How the run joins a folder and a name into a movie's path.
+std::string InFolder(std::string_view folder, std::string_view name) {
+  return std::string(folder) + SystemFileSystem().Separator() + std::string(name);
+}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -90,7 +96,7 @@ TEST_F(CliTest, WrongUsageCreatesNothing) {
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   const auto help = Convert({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-convert [--] SOURCE_FOLDER DESTINATION\n"));
+  EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-convert [-W] [--] SOURCE_FOLDER DESTINATION\n"));
   const auto version = Convert({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_TRUE(version.standardOutput.starts_with("varnolux-convert "));
@@ -116,6 +122,120 @@ TEST_F(CliTest, NamesAndFolderTextsAreBytes) {
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "b.txt\n" + odd + "\n");
   EXPECT_EQ(AsText(ReadFile(work / "VX2.BIN")), frame);
+}
+
+TEST_F(CliTest, WarningsNameTheirPlaceAndChangeNothingElse) {
+  std::string rows;
+  for (int row = 0; row < 8; ++row) rows += "  <row>000000000000000000</row>\n";
+  WriteFile(work / "input/c.bml", "<blm bits=\"4\">\n<frame duration=\"30\">\n" + rows);
+  const std::string warning =
+      InFolder("input", "c.bml") + ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)\n";
+  const auto plain = Convert({"input", "VX2.BIN"}, work.path().string());
+  const auto frames = ReadFile(work / "VX2.BIN");
+  EXPECT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(plain.standardError, "");
+  for (const std::string flag : {"--warnings", "-W"}) {
+    const auto warned = Convert({flag, "input", "VX2.BIN"}, work.path().string());
+    EXPECT_EQ(warned.exitStatus, 0) << flag;
+    EXPECT_EQ(warned.standardOutput, plain.standardOutput) << flag;
+    EXPECT_EQ(warned.standardError, warning) << flag;
+    EXPECT_EQ(ReadFile(work / "VX2.BIN"), frames) << flag;
+  }
+  // With the frames on standard output, the names share standard error with
+  // the warnings, each movie's name before what is told about it.
+  const auto toStandardOutput = Convert({"input", "-", "-W"}, work.path().string());
+  EXPECT_EQ(toStandardOutput.exitStatus, 0);
+  EXPECT_EQ(toStandardOutput.standardError, "a.blm\nb.txt\nc.bml\n" + warning);
+  EXPECT_EQ(toStandardOutput.standardOutput, AsText(frames));
+}
+
+TEST_F(CliTest, AFailureIsPlacedOnTheLineBeforeTheLastLine) {
+  const struct {
+    std::string movie, destination, standardError;
+  } cases[] = {
+      {"@20\n" + kFrameRows + "@x\n", "VX2.BIN",
+       InFolder("input", "c.blm") + ":10: error: 'X' ist kein gültiger Integerwert\n"
+                                    "varnolux-convert: 'X' ist kein gültiger Integerwert\n"},
+      {"@20\n111111111111111111\n", "VX2.BIN",
+       InFolder("input", "c.blm") + ":3: error: Versuch hinter dem Dateiende zu lesen\n"
+                                    "varnolux-convert: Versuch hinter dem Dateiende zu lesen\n"},
+      {"@20\n", InFolder("missing", "VX2.BIN"),
+       InFolder("missing", "VX2.BIN") + ": error: Ungültiger Dateiname\nvarnolux-convert: Ungültiger Dateiname\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(work / "input/c.blm", c.movie);
+    for (const std::vector<std::string>& flags : {std::vector<std::string>{}, std::vector<std::string>{"-W"}}) {
+      std::vector<std::string> arguments = flags;
+      arguments.insert(arguments.end(), {"input", c.destination});
+      const auto result = Convert(arguments, work.path().string());
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_EQ(result.standardError, c.standardError) << ::testing::PrintToString(arguments);
+    }
+  }
+}
+
+TEST_F(CliTest, AMissingSourceFolderIsAWarningAndNoFailure) {
+  for (const std::string source : {"nowhere", "nowhere/", "input/a.blm"}) {
+    std::filesystem::remove(work.path() / "VX2.BIN");
+    const auto result = Convert({source, "VX2.BIN"}, work.path().string());
+    EXPECT_EQ(result.exitStatus, 0) << source;
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "varnolux-convert: warning: " + source + ": no such folder, nothing converted\n");
+    EXPECT_TRUE(std::filesystem::exists(work.path() / "VX2.BIN"));
+    EXPECT_EQ(ReadFile(work / "VX2.BIN").size(), 0u);
+  }
+  std::filesystem::create_directory(work.path() / "empty");
+  const auto empty = Convert({"empty", "VX2.BIN"}, work.path().string());
+  EXPECT_EQ(empty.exitStatus, 0);
+  EXPECT_EQ(empty.standardError, "") << "an empty folder is there";
+}
+
+// The movies of examples/: the demo gives no warning and the same frames
+// with --warnings; the warnings example gives the warnings the README shows.
+TEST(CliExamples, WarningsChangeNeitherFramesNorLog) {
+  TempFolder work;
+  for (const std::string folder : {"input", "warnings"}) {
+    SCOPED_TRACE(folder);
+    const std::string source = std::string(VARNOLUX_EXAMPLES) + "/" + folder;
+    const auto plain = Convert({source, work / "plain.bin"});
+    const auto warned = Convert({"--warnings", source, work / "warned.bin"});
+    EXPECT_EQ(plain.exitStatus, 0);
+    EXPECT_EQ(warned.exitStatus, 0);
+    EXPECT_EQ(plain.standardError, "");
+    EXPECT_EQ(warned.standardOutput, plain.standardOutput);
+    EXPECT_EQ(ReadFile(work / "warned.bin"), ReadFile(work / "plain.bin"));
+    EXPECT_GT(ReadFile(work / "plain.bin").size(), 0u);
+    if (folder == "input") {
+      EXPECT_EQ(warned.standardError, "");
+    }
+  }
+  const std::string blink = InFolder("warnings", "blink.blm"), glow = InFolder("warnings", "glow.bml");
+  const std::vector<std::string> expected[] = {
+      {blink + ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)",
+       blink + ":5: warning: row begins with 2 blank or control characters, which trimming removes: its pixels "
+               "move 2 columns left",
+       blink + ":7: warning: row has only 13 of 18 characters: the last 5 pixels are dark",
+       blink + ":11: warning: duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, written as "
+               "223 ticks (4460 ms)"},
+      {glow + ":10: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
+              "written as 9, which the display cannot show",
+       glow + ":11: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
+              "written as 9, which the display cannot show",
+       glow + ":16: warning: frame has 3 of its 8 rows before the end of the file: its 2 tick bytes are written "
+              "without pixels, which puts every later frame record 2 bytes off"},
+  };
+  const auto warned = Convert({"-W", "warnings", work / "warned.bin"}, VARNOLUX_EXAMPLES);
+  EXPECT_EQ(warned.exitStatus, 0);
+  // Each movie's warnings in its line order; the movies in the folder's.
+  std::vector<std::string> told[2];
+  std::size_t start = 0;
+  for (std::size_t end; (end = warned.standardError.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = warned.standardError.substr(start, end - start);
+    told[line.starts_with(glow) ? 1 : 0].push_back(line);
+  }
+  EXPECT_EQ(start, warned.standardError.size()) << "every line ends in LF";
+  EXPECT_EQ(told[0], expected[0]);
+  EXPECT_EQ(told[1], expected[1]);
 }
 
 }  // namespace

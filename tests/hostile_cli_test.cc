@@ -103,7 +103,7 @@ TEST(HostileCli, FramesToAClosedStandardOutputFailWithNumber9) {
   WriteFile(source / "a.blm", kOneFrame);
   const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
   EXPECT_EQ(finished.exitStatus, 1);
-  EXPECT_EQ(finished.standardError, "a.blm\nvarnolux-convert: E/A-Fehler 9\n");
+  EXPECT_EQ(finished.standardError, "a.blm\n-: error: E/A-Fehler 9\nvarnolux-convert: E/A-Fehler 9\n");
 }
 
 // A run that writes nothing has nothing to fail on.
@@ -131,7 +131,8 @@ TEST(HostileCli, ALineLongerThanTheMemoryLeftIsAClearError) {
   const Finished finished =
       RunWithAddressSpaceLimit({source.path().string(), target / "out.bin"}, rlim_t{128} << 20);
   EXPECT_EQ(finished.exitStatus, 1);
-  EXPECT_EQ(finished.standardError, "varnolux-convert: Zu wenig Arbeitsspeicher\n");
+  EXPECT_EQ(finished.standardError,
+            source / "b.blm" + ":1: error: Zu wenig Arbeitsspeicher\nvarnolux-convert: Zu wenig Arbeitsspeicher\n");
   EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
 }
 

@@ -80,11 +80,12 @@ TEST(Win32Cli, CodePageNamesPassThroughAsBytes) {
 
 TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
   TempFolder folder;
-  const auto result =
-      testing::RunProcess(kProgram, {folder.path().string(), folder / "nowhere\\out.bin"}, "");
+  const std::string destination = folder / "nowhere\\out.bin";
+  const auto result = testing::RunProcess(kProgram, {folder.path().string(), destination}, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.standardError, "varnolux-convert: Ungültiger Dateiname\n");
+  EXPECT_EQ(result.standardError,
+            destination + ": error: Ungültiger Dateiname\nvarnolux-convert: Ungültiger Dateiname\n");
 }
 
 TEST(Win32Cli, WildcardsInArgumentsAreNotExpanded) {

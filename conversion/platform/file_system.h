@@ -36,6 +36,9 @@ class FileSystem {
   /// The names in the folder that are files to convert, in the order to
   /// convert them. A listing never fails: what cannot be listed is left out.
   virtual std::vector<std::string> ListFolder(const std::string& folder) = 0;
+  /// Whether the folder, as ListFolder takes it, exists and is a folder
+  /// (after following symbolic links). It never fails.
+  virtual bool IsFolder(const std::string& folder) = 0;
   /// The byte that ends a folder text and joins a folder to a name.
   virtual char Separator() const = 0;
 };
@@ -64,6 +67,7 @@ class FileSystemWrapper : public FileSystem {
   std::vector<std::string> ListFolder(const std::string& folder) override {
     return target_.ListFolder(folder);
   }
+  bool IsFolder(const std::string& folder) override { return target_.IsFolder(folder); }
   char Separator() const override { return target_.Separator(); }
 
  protected:

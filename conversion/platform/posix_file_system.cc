@@ -111,6 +111,12 @@ class PosixFileSystem final : public FileSystem {
     return names;
   }
 
+  // Asked as the listing asks, with the separator: an empty folder is the root.
+  bool IsFolder(const std::string& folder) override {
+    struct stat info {};
+    return ::stat((folder + '/').c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
   char Separator() const override { return '/'; }
 };
 

@@ -98,6 +98,13 @@ class Win32FileSystem final : public FileSystem {
     return names;
   }
 
+  // Asked as the listing asks, with the separator: C: is the drive's root,
+  // and an empty folder the root of the current drive.
+  bool IsFolder(const std::string& folder) override {
+    const DWORD attributes = ::GetFileAttributesA((folder + "\\").c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
   char Separator() const override { return '\\'; }
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "conversion/input_file.h"
+
+namespace varnolux {
+
+/// How many bytes trimming took from the front of the line that
+/// ReadMovieLine has just returned, CR bytes not counted, as they never
+/// belong to a line. Made only for reports, never in a plain run: the line
+/// lies in the file's block or in its line store, and the bytes before it
+/// there, back to the LF before it or the start of that storage, are the
+/// ones trimmed.
+std::size_t IndentOfLineJustRead(InputFile& file, std::string_view line);
+
+}  // namespace varnolux

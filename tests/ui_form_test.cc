@@ -171,7 +171,7 @@ class FormTest : public QObject {
     QCOMPARE(form_->Label2->pos(), QPoint(0, 64));
     const QWidget* controls[] = {form_->Label1, form_->Edit1,   form_->Label2,
                                  form_->Edit2,  form_->Button1, form_->Memo1};
-    const QFont expected = varnolux::ui::FormFont();
+    const QFont expected = varnolux::ui::FormFont(form_->logicalDpiY());
     for (const QWidget* control : controls) {
       QCOMPARE(control->font().pixelSize(), 11);
       QCOMPARE(control->font().family(), expected.family());

@@ -242,21 +242,34 @@ void TForm1::MoveFocus(bool backwards) {
 void TForm1::UpdateScrollBars() {
   // The area the controls cover; a client area smaller than it scrolls.
   const varnolux::ui::FormRect extent = varnolux::ui::ControlsExtent(font_.textHeight);
-  for (int pass = 0; pass < 2; ++pass) {  // a bar that appears takes room from the other direction
-    RECT client;
-    GetClientRect(window_, &client);
-    SCROLLINFO horizontal{sizeof horizontal, SIF_RANGE | SIF_PAGE | SIF_POS, 0, extent.width - 1,
-                          static_cast<UINT>(client.right), static_cast<int>(scroll_.x), 0};
-    SetScrollInfo(window_, SB_HORZ, &horizontal, TRUE);
-    SCROLLINFO vertical{sizeof vertical, SIF_RANGE | SIF_PAGE | SIF_POS, 0, extent.height - 1,
-                        static_cast<UINT>(client.bottom), static_cast<int>(scroll_.y), 0};
-    SetScrollInfo(window_, SB_VERT, &vertical, TRUE);
-  }
-  SCROLLINFO position{sizeof position, SIF_POS, 0, 0, 0, 0, 0};
-  GetScrollInfo(window_, SB_HORZ, &position);
-  scroll_.x = position.nPos;
-  GetScrollInfo(window_, SB_VERT, &position);
-  scroll_.y = position.nPos;
+  // The client area as it would be without the form's scroll bars.
+  RECT client;
+  GetClientRect(window_, &client);
+  const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  int width = static_cast<int>(client.right) + (style & WS_VSCROLL ? barWidth : 0);
+  int height = static_cast<int>(client.bottom) + (style & WS_HSCROLL ? barHeight : 0);
+  // A bar that is needed takes room from the other direction.
+  bool horizontal = width < extent.width;
+  bool vertical = height < extent.height;
+  if (horizontal && !vertical) vertical = height - barHeight < extent.height;
+  if (vertical && !horizontal) horizontal = width - barWidth < extent.width;
+  if (horizontal) height -= barHeight;
+  if (vertical) width -= barWidth;
+
+  const auto set = [this](int bar, bool shown, int size, int page, LONG& position) {
+    if (!shown) position = 0;
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, shown ? size - 1 : 0,
+                    static_cast<UINT>(shown ? page : 0), static_cast<int>(position), 0};
+    SetScrollInfo(window_, bar, &info, TRUE);
+    ShowScrollBar(window_, bar, shown);
+    info.fMask = SIF_POS;
+    GetScrollInfo(window_, bar, &info);
+    position = shown ? info.nPos : 0;
+  };
+  set(SB_HORZ, horizontal, extent.width, width, scroll_.x);
+  set(SB_VERT, vertical, extent.height, height, scroll_.y);
   PlaceControls();
 }
 

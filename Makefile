@@ -5,7 +5,7 @@ BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest xvfb xauth fonts-wine
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
@@ -58,12 +58,14 @@ bench: deps-build deps-bench
 	cmake --build --preset bench
 	python3 bench/run_bench.py --build build/bench
 	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
+	@if command -v xvfb-run >/dev/null; then bench/window_log_bench.sh; else echo "No Xvfb: the window's log timing is left out."; fi
 
-# The Windows executables, cross-built, and their tests run under wine.
+# The Windows executables, cross-built, and their tests run under wine, on a
+# virtual display for the window's tests.
 test-windows: deps-build deps-windows
 	cmake --preset windows
 	cmake --build --preset windows
-	scripts/with-wine-prefix ctest --preset windows
+	xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-prefix ctest --preset windows
 
 build: deps-build
 	cmake --preset dev

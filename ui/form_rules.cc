@@ -53,7 +53,9 @@ std::u16string TitleFromExecutable(std::u16string_view executablePath, std::u16s
     name.remove_prefix(last + 1);
   name = name.substr(0, name.find(u'.'));
   if (name.empty()) return {};
-  return std::u16string(name.substr(0, 1)) + lowerCase(name.substr(1));  // the first keeps its case
+  std::u16string title(name.substr(0, 1));  // the first keeps its case
+  title.append(lowerCase(name.substr(1)));
+  return title;
 }
 
 std::u16string AsciiLowerCase(std::u16string_view text) {

@@ -91,6 +91,20 @@ class MemoryShortFileSystem : public FileSystemWrapper {
   int OpenForReading(const std::string&, FileHandle*) override { throw std::bad_alloc(); }
 };
 
+/// Reads, when the folder is listed, what a field shows at that moment.
+class ListingWatcher : public FileSystemWrapper {
+ public:
+  ListingWatcher(FileSystem& target, HWND field) : FileSystemWrapper(target), field_(field) {}
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    seenDuringRun = Text(field_);
+    return target().ListFolder(folder);
+  }
+  std::string seenDuringRun = "(not listed)";
+
+ private:
+  HWND field_;
+};
+
 class Win32Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -423,6 +437,20 @@ TEST_F(Win32Window, ShortageOfMemoryShowsItsBoxAndLeavesTheWindowUsable) {
   EXPECT_EQ(shown_.size(), 1u);
   EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
   EXPECT_EQ(Text(form_->Memo1), "a.blm\r\na.blm\r\nb.txt\r\n");
+}
+
+TEST_F(Win32Window, InputGivenDuringARunIsServedAfterIt) {
+  PrepareInput();
+  ListingWatcher watcher(SystemFileSystem(), form_->Edit2);
+  ScopedFileSystem scope(watcher);
+  SetFocus(form_->Edit2);
+  SendMessageW(form_->Edit2, EM_SETSEL, 0, 0);
+  PostMessageW(form_->Edit2, WM_CHAR, 'x', 1);  // typed while the run is under way
+  SendMessageW(form_->Button1, BM_CLICK, 0, 0);
+  EXPECT_EQ(watcher.seenDuringRun, "VX2.BIN");
+  EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
+  Serve();
+  EXPECT_EQ(Text(form_->Edit2), "xVX2.BIN");
 }
 
 TEST_F(Win32Window, ResizingMovesNoControlAndSmallWindowsScroll) {

@@ -552,11 +552,11 @@ TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
   const struct {
     const char* executable;
     const wchar_t* title;
-    UINT close;  // the system menu's Close, or the message the close box and Alt+F4 end in
+    UINT close;  // the message the close box ends in, the system menu's Close, or Alt+F4
   } cases[] = {
       {"varnolux-converter.exe", L"varnolux-converter", WM_CLOSE},
       {"CONVERTER.EXE", L"Converter", WM_SYSCOMMAND},
-      {"Mein.Werkzeug.exe", L"Mein", WM_CLOSE},
+      {"Mein.Werkzeug.exe", L"Mein", WM_SYSKEYDOWN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.executable);
@@ -584,6 +584,9 @@ TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
     EXPECT_TRUE(IsWindowEnabled(started.window));
     if (c.close == WM_SYSCOMMAND) {
       PostMessageW(started.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (c.close == WM_SYSKEYDOWN) {
+      const LPARAM altDown = LPARAM{1} << 29;
+      PostMessageW(started.window, WM_SYSKEYDOWN, VK_F4, 1 | (LPARAM{0x3E} << 16) | altDown);
     } else {
       PostMessageW(started.window, WM_CLOSE, 0, 0);
     }

@@ -4,7 +4,7 @@
 #include "ui/win32/unit1.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  int status = 0;
+  int status = 1;  // a window that cannot be made ends the program with a failure, after its box
   varnolux::win32::RunHandler(nullptr, [&] {
     TForm1 form(instance);
     Form1 = &form;

@@ -594,6 +594,61 @@ TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
   }
 }
 
+/// The user's screen resolution as wine reads it when a program starts,
+/// set for the life of the object.
+class ScopedPixelsPerInch {
+ public:
+  explicit ScopedPixelsPerInch(DWORD pixelsPerInch) {
+    set_ = RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixelsPerInch,
+                           sizeof pixelsPerInch) == ERROR_SUCCESS;
+  }
+  ~ScopedPixelsPerInch() {
+    if (set_) RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+  }
+  ScopedPixelsPerInch(const ScopedPixelsPerInch&) = delete;
+  ScopedPixelsPerInch& operator=(const ScopedPixelsPerInch&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
+TEST_F(Win32Program, ScalesFontAndLayoutToTheScreensPixelsPerInch) {
+  if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "the resolution is set as wine reads it";
+  // At 120 pixels per inch the font is asked for 14 pixels high; its "0" is then measured.
+  HFONT font = CreateFontW(ui::ScaledFontHeight(120), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           L"MS Sans Serif");
+  HDC screen = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(screen, font);
+  SIZE zero{};
+  GetTextExtentPoint32W(screen, L"0", 1, &zero);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  const int textHeight = static_cast<int>(zero.cy);
+  ASSERT_NE(textHeight, 13);
+
+  ScopedPixelsPerInch resolution(120);
+  ASSERT_TRUE(resolution.set());
+  const Started started = Start(folder_ / "varnolux-converter.exe");
+  ASSERT_TRUE(started.window);
+  RECT outer;
+  GetWindowRect(started.window, &outer);
+  const ui::FormRect scaled = ui::ScaledToText(ui::kForm.outer, textHeight);
+  EXPECT_EQ(outer.right - outer.left, scaled.width);
+  EXPECT_EQ(outer.bottom - outer.top, scaled.height);
+  for (const char* name : {"Button1", "Edit1", "Memo1", "Edit2"}) {
+    SCOPED_TRACE(name);
+    const ui::ControlSpec& spec = ui::Control(name);
+    HWND control = GetDlgItem(started.window, 100 + static_cast<int>(&spec - ui::kControls.data()));
+    EXPECT_EQ(RectInClient(control, started.window), ui::ScaledToText(spec.rect, textHeight));
+  }
+  PostMessageW(started.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForEnd(started), 0u);
+}
+
 TEST_F(Win32Program, CarriesItsIconAndDeclaresItselfDpiAware) {
   HMODULE program = LoadLibraryExA(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_TRUE(program);

@@ -32,11 +32,11 @@ std::string WindowText(HWND control) {
   return text;
 }
 
-void RegisterFormClass(HINSTANCE instance) {
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW formClass{};
   if (GetClassInfoExW(instance, kClassName, &formClass)) return;
   formClass.cbSize = sizeof formClass;
-  formClass.lpfnWndProc = DefWindowProcW;  // replaced per window once it knows its form
+  formClass.lpfnWndProc = procedure;
   formClass.hInstance = instance;
   formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON));
   formClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON,
@@ -51,14 +51,13 @@ void RegisterFormClass(HINSTANCE instance) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance, bool mainWindow) : font_(varnolux::win32::MakeFormFont()), mainWindow_(mainWindow) {
-  RegisterFormClass(instance);
+  RegisterFormClass(instance, &TForm1::WindowProcedure);
   const varnolux::ui::FormRect outer = varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
   window_ = CreateWindowExW(0, kClassName, Wide(varnolux::ui::kForm.caption).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top, outer.width,
                             outer.height, nullptr, nullptr, instance, nullptr);
   if (!window_) throw std::runtime_error("the window cannot be made");
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::WindowProcedure));
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));  // served by the form from now on
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
 
   // Created in the description's order, which the dialog manager's Tab follows.

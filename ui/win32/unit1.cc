@@ -69,9 +69,9 @@ TForm1::TForm1(HINSTANCE instance, bool mainWindow) : font_(varnolux::win32::Mak
   Edit1 = controls_[3];
   Memo1 = controls_[4];
   Edit2 = controls_[5];
+  SetWindowLongPtrW(Memo1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   logBoxDefault_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(Memo1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::LogBoxProcedure)));
-  SetWindowLongPtrW(Memo1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   focus_ = Button1;
   UpdateScrollBars();
 }

@@ -5,7 +5,7 @@ BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev libgif-dev libpng-dev 
 TEST_PACKAGES  := libgtest-dev libgmock-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev xvfb xauth fonts-wine
 # The Debian package and its checks; the Windows installer.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
 WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
@@ -64,11 +64,13 @@ bench: deps-build deps-bench
 	cmake --build --preset bench
 	python3 bench/run_bench.py --build build/bench
 	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
+	@if command -v xvfb-run >/dev/null; then bench/window_log_bench.sh; else echo "No Xvfb: the window's log timing is left out."; fi
 
-# The Windows executables, cross-built, and their tests run under wine; then
-# the installer is installed, used and uninstalled under wine.
+# The Windows executables, cross-built, and their tests run under wine, on a
+# virtual display for the window's tests; then the installer is installed,
+# used and uninstalled under wine.
 test-windows: package-windows
-	scripts/with-wine-prefix ctest --preset windows
+	xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-prefix ctest --preset windows
 	scripts/test-windows-installer build/windows
 
 # The zip and the installer of the Windows executables, in build/windows/.

@@ -20,6 +20,18 @@ else()
   target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc)
 endif()
 
+# The Win32 window; under wine it needs a display (make test-windows runs one).
+if(WIN32 AND TARGET varnolux_win32_ui)
+  add_executable(win32_window_tests win32_window_test.cc)
+  target_link_libraries(win32_window_tests PRIVATE varnolux_win32_ui varnolux_win32_resources varnolux_test_support
+                        varnolux_warnings)
+  target_compile_definitions(win32_window_tests PRIVATE
+                             VARNOLUX_CONVERTER_EXE="$<TARGET_FILE:varnolux-converter-win32>")
+  add_dependencies(win32_window_tests varnolux-converter-win32)
+  add_test(NAME win32_window COMMAND win32_window_tests)
+  set_tests_properties(win32_window PROPERTIES TIMEOUT 300)
+endif()
+
 # Runs when this folder is done, so that test targets and sources added after
 # this file was included are filtered too.
 function(varnolux_leave_out_posix_only_tests)

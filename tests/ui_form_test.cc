@@ -171,7 +171,7 @@ class FormTest : public QObject {
     QCOMPARE(form_->Label2->pos(), QPoint(0, 64));
     const QWidget* controls[] = {form_->Label1, form_->Edit1,   form_->Label2,
                                  form_->Edit2,  form_->Button1, form_->Memo1};
-    const QFont expected = varnolux::ui::FormFont();
+    const QFont expected = varnolux::ui::FormFont(form_->logicalDpiY());
     for (const QWidget* control : controls) {
       QCOMPARE(control->font().pixelSize(), 11);
       QCOMPARE(control->font().family(), expected.family());
@@ -326,6 +326,44 @@ class FormTest : public QObject {
     QVERIFY(form_->Memo1->toPlainText().startsWith(after));
     const QStringList lines = form_->Memo1->toPlainText().split(u'\n');
     QVERIFY(lines.contains("a.blm") && lines.contains("b.bml"));
+  }
+
+  void gatheredNamesEndAsOneAppendPerLine_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty box") << "";
+    QTest::newRow("typed without a line break") << "typed";
+    QTest::newRow("typed with a line break") << "typed\n";
+  }
+  void gatheredNamesEndAsOneAppendPerLine() {
+    QFETCH(QString, typed);
+    struct State {
+      QString text;
+      int position, anchor, vertical, horizontal;
+      bool operator==(const State&) const = default;
+    };
+    QPlainTextEdit* box = form_->Memo1;
+    const auto state = [box] {
+      QCoreApplication::processEvents();
+      return State{box->toPlainText(), box->textCursor().position(), box->textCursor().anchor(),
+                   box->verticalScrollBar()->value(), box->horizontalScrollBar()->value()};
+    };
+    QStringList names;
+    for (int i = 0; i < 300; ++i) names << QStringLiteral("movie-%1.blm").arg(i);
+    names << QString(300, u'w') + ".bml" << "last.txt";  // one wider than the box
+
+    box->setPlainText(typed);
+    box->moveCursor(QTextCursor::Start);
+    for (const QString& name : names) varnolux::ui::AppendLogLine(*box, name);
+    const State perLine = state();
+
+    box->setPlainText(typed);
+    box->moveCursor(QTextCursor::Start);
+    varnolux::ui::PendingLog pending(varnolux::ui::kLogLineBreak);
+    for (const QString& name : names) pending.Add(name.toStdString());
+    varnolux::ui::AppendPendingLines(*box, pending);
+    QCOMPARE(state(), perLine);
+    QVERIFY(perLine.vertical > 0);
+    QCOMPARE(perLine.position, int(perLine.text.size()));
   }
 
   void runAfterTypingDropsTheSelectionAndShowsTheLastLine() {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
-#include <algorithm>
 
 #include "conversion/errors.h"
 
@@ -32,19 +31,11 @@ std::string MessageOf(std::exception_ptr error) {
 
 }  // namespace
 
-std::string WithFullStop(std::string message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
-}
-
 QString TitleFromExecutable(const QString& executablePath) {
-  qsizetype start = executablePath.lastIndexOf(u'/') + 1;
-#ifdef _WIN32
-  start = std::max(start, executablePath.lastIndexOf(u'\\') + 1);
-#endif
-  QString name = executablePath.mid(start);
-  if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) name.truncate(dot);
-  return name.left(1) + name.mid(1).toLower();  // the first character keeps its case
+  const auto lowerCase = [](std::u16string_view text) {
+    return QString::fromStdU16String(std::u16string(text)).toLower().toStdU16String();
+  };
+  return QString::fromStdU16String(TitleFromExecutable(executablePath.toStdU16String(), u"/", lowerCase));
 }
 
 QString ApplicationTitle() { return TitleFromExecutable(QCoreApplication::applicationFilePath()); }

@@ -5,16 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "ui/form_rules.h"
+
 namespace varnolux::ui {
 
-/// The message as the error box shows it: a "." is appended when the message
-/// is not empty and its last byte, unsigned, is above the code of ".".
-std::string WithFullStop(std::string message);
-
-/// The application title made from the path of the executable: its name
-/// without folders, cut off before the first ".", every character after the
-/// first in lower case ("varnolux-converter" stays "varnolux-converter",
-/// "CONVERTER.EXE" gives "Converter").
+/// The application title (see form_rules.h) from a path as Qt writes it,
+/// with '/' between folders on every platform.
 QString TitleFromExecutable(const QString& executablePath);
 
 /// The title of this program, from the file it was started from.

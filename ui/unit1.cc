@@ -2,13 +2,19 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "conversion/convert_folder.h"
 #include "conversion/platform/file_system.h"
 #include "ui/converter_application.h"
+#include "ui/form_rules.h"
 #include "ui/form_font.h"
 #include "ui/log_box.h"
 
@@ -36,8 +42,8 @@ std::string_view View(const QByteArray& bytes) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TForm1>()) {
+  using varnolux::ui::ControlKind;
   form_->setupUi(this);
-  move(192, 107);  // the designed place of the window's frame on the screen
   Button1 = form_->Button1;
   Edit1 = form_->Edit1;
   Memo1 = form_->Memo1;
@@ -45,17 +51,39 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   Label2 = form_->Label2;
   Edit2 = form_->Edit2;
 
-  // The description is written with '/'; the platform may join paths with another byte.
-  Edit1->setText(Edit1->text().replace(u'/', QChar(varnolux::SystemFileSystem().Separator())));
+  setWindowTitle(FromBytes(varnolux::ui::kForm.caption));
+  setFont(varnolux::ui::FormFont(logicalDpiY()));
+  const int textHeight = varnolux::ui::TextHeight(font());
+  const char separator = varnolux::SystemFileSystem().Separator();
+  for (const varnolux::ui::ControlSpec& spec : varnolux::ui::kControls) {
+    auto* control = form_->ClientContents->findChild<QWidget*>(FromBytes(spec.name), Qt::FindDirectChildrenOnly);
+    const varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(spec.rect, textHeight);
+    control->setGeometry(rect.left, rect.top, rect.width, rect.height);
+    const QString text = FromBytes(varnolux::ui::DefaultText(spec, separator));
+    switch (spec.kind) {
+      case ControlKind::kLabel:
+        static_cast<QLabel*>(control)->setText(text);
+        static_cast<QLabel*>(control)->adjustSize();  // as wide as its caption in the font at hand
+        break;
+      case ControlKind::kEdit: static_cast<QLineEdit*>(control)->setText(text); break;
+      case ControlKind::kButton: static_cast<QPushButton*>(control)->setText(text); break;
+      case ControlKind::kMemo: static_cast<QPlainTextEdit*>(control)->setPlainText(text); break;
+    }
+  }
+  const std::vector<varnolux::ui::ControlSpec> tabOrder = varnolux::ui::TabOrder();
+  for (std::size_t i = 1; i < tabOrder.size(); ++i)
+    setTabOrder(findChild<QWidget*>(FromBytes(tabOrder[i - 1].name)), findChild<QWidget*>(FromBytes(tabOrder[i].name)));
 
-  setFont(varnolux::ui::FormFont());
+  // Qt sizes the client area; it gets what the designed outer size leaves inside the design's frame.
+  const varnolux::ui::FormRect client =
+      varnolux::ui::ScaledToText(varnolux::ui::DesignedClientRect(), textHeight);
+  resize(client.width, client.height);
+  move(varnolux::ui::kForm.outer.left, varnolux::ui::kForm.outer.top);  // the frame's place on the screen
+
   setWindowIcon(QIcon(QStringLiteral(":/varnolux/varnolux-converter.png")));
   form_->ClientContents->setBackgroundRole(QPalette::Button);
   form_->ClientContents->setAutoFillBackground(true);
 
-  // Labels are as wide as their caption in the font at hand.
-  Label1->adjustSize();
-  Label2->adjustSize();
   // The client area scrolls once the window is smaller than the controls.
   QRect covered;
   for (const QWidget* control : form_->ClientContents->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -72,14 +100,30 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click() {
   const QByteArray folderText = ToBytes(Edit1->text());
   const QByteArray destinationName = ToBytes(Edit2->text());
-  varnolux::ConvertFolder(
-      View(folderText), View(destinationName),
-      [this](std::string_view line) {
-        try {
-          varnolux::ui::AppendLogLine(*Memo1, FromBytes(line));
-        } catch (const std::exception&) {
-          // A log box that takes no more text does not end the run.
-        }
-      },
-      [this](std::string_view text) { Edit1->setText(FromBytes(text)); });
+  // The run gives the window no turn, so the names go into the box in one
+  // step when it has ended, as they would have stood after one append each.
+  varnolux::ui::PendingLog pending(varnolux::ui::kLogLineBreak);
+  const auto showLog = [&] {
+    try {
+      varnolux::ui::AppendPendingLines(*Memo1, pending);
+    } catch (const std::exception&) {
+      // A log box that takes no more text does not end the run.
+    }
+  };
+  try {
+    varnolux::ConvertFolder(
+        View(folderText), View(destinationName),
+        [&pending](std::string_view line) {
+          try {
+            pending.Add(FromBytes(line).toStdString());
+          } catch (const std::exception&) {
+            // A name that finds no room is dropped; the run goes on.
+          }
+        },
+        [this](std::string_view text) { Edit1->setText(FromBytes(text)); });
+  } catch (...) {
+    showLog();
+    throw;
+  }
+  showLog();
 }

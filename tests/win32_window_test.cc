@@ -1,0 +1,687 @@
+// The Win32 window: its form read back from the real window, the keyboard
+// through the dialog manager, runs started from it, and the program itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "conversion/platform/file_system.h"
+#include "tests/test_support.h"
+#include "ui/form_rules.h"
+#include "ui/win32/error_box.h"
+#include "ui/win32/log_box.h"
+#include "ui/win32/message_loop.h"
+#include "ui/win32/resources.h"
+#include "ui/win32/unit1.h"
+
+namespace varnolux {
+namespace {
+
+using testing::TempFolder;
+using win32::ErrorBox;
+
+const std::string kProgram = VARNOLUX_CONVERTER_EXE;
+
+// A frame of 100 ms (5 ticks) with the top left and top right pixels lit.
+const std::string kMovie = "@100\n100000000000000001\n" + [] {
+  std::string rows;
+  for (int row = 1; row < 8; ++row) rows += std::string(18, '0') + "\n";
+  return rows;
+}();
+
+std::string MovieFrame() {
+  std::string frame(146, '\0');
+  frame[0] = 5;
+  frame[2 + 8 * 0] = 7;
+  frame[2 + 8 * 17] = 7;
+  return frame;
+}
+
+std::string ReadAll(const std::string& path) {
+  if (!std::filesystem::exists(path)) return "(missing)";
+  const testing::Bytes bytes = testing::ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Text(HWND control) {
+  const int length = GetWindowTextLengthA(control);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), length + 1)));
+  return text;
+}
+
+std::wstring WideText(HWND window) {
+  wchar_t text[512] = L"";
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+ui::FormRect RectInClient(HWND control, HWND form) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+// The form's own scroll bars come and go with their style bits.
+bool HasScrollBars(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  return (style & WS_HSCROLL) && (style & WS_VSCROLL);
+}
+
+bool ScrollBarShown(HWND window, LONG bar) {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  return GetScrollBarInfo(window, bar, &info) && !(info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+}
+
+/// Fails with a shortage of memory when a movie is opened.
+class MemoryShortFileSystem : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  int OpenForReading(const std::string&, FileHandle*) override { throw std::bad_alloc(); }
+};
+
+/// Reads, when the folder is listed, what a field shows at that moment.
+class ListingWatcher : public FileSystemWrapper {
+ public:
+  ListingWatcher(FileSystem& target, HWND field) : FileSystemWrapper(target), field_(field) {}
+  std::vector<std::string> ListFolder(const std::string& folder) override {
+    seenDuringRun = Text(field_);
+    return target().ListFolder(folder);
+  }
+  std::string seenDuringRun = "(not listed)";
+
+ private:
+  HWND field_;
+};
+
+class Win32Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    win32::SetErrorBoxPresenter([this](const ErrorBox& box) {
+      shown_.push_back(box);
+      enabledWhileShown_ = IsWindowEnabled(form_->Handle()) != FALSE;
+    });
+    form_ = std::make_unique<TForm1>(GetModuleHandleW(nullptr), false);
+    ShowWindow(form_->Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(form_->Handle());
+    Serve();
+  }
+  void TearDown() override {
+    form_.reset();
+    Serve();
+    win32::SetErrorBoxPresenter(nullptr);
+    std::filesystem::current_path(previousFolder_);
+  }
+
+  /// Serves what the window has been sent, as the program's loop would.
+  void Serve() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      if (message.message != WM_QUIT) win32::ServeMessage(form_ ? form_->Handle() : nullptr, message);
+  }
+
+  /// One key pressed and let go where the focus is, through the loop.
+  void Press(WORD key, bool shift = false) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    HWND target = GetFocus();
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(target, WM_KEYDOWN, key, scan | 1);
+    PostMessageW(target, WM_KEYUP, key, scan | 1 | (LPARAM{3} << 30));
+    Serve();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  }
+
+  /// Characters typed where the focus is.
+  void Type(const std::string& text) {
+    for (const char c : text) PostMessageW(GetFocus(), WM_CHAR, static_cast<unsigned char>(c), 1);
+    Serve();
+  }
+
+  void PrepareInput() {
+    std::filesystem::create_directory("input");
+    testing::WriteFile("input\\a.blm", kMovie);
+    testing::WriteFile("input\\b.txt", "not a movie\n");
+  }
+
+  TempFolder folder_;
+  std::filesystem::path previousFolder_;
+  std::unique_ptr<TForm1> form_;
+  std::vector<ErrorBox> shown_;
+  bool enabledWhileShown_ = true;
+};
+
+TEST_F(Win32Window, FormIsLaidOutAsTheTableAt96PixelsPerInch) {
+  HDC screen = GetDC(nullptr);
+  const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(pixelsPerInch, 96);
+  ASSERT_EQ(form_->TextHeight(), 13) << "the font's \"0\" is not as high as the design's";
+
+  RECT outer;
+  GetWindowRect(form_->Handle(), &outer);
+  EXPECT_EQ((ui::FormRect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}),
+            ui::kForm.outer);
+  for (const ui::ControlSpec& spec : ui::kControls) {
+    SCOPED_TRACE(std::string(spec.name));
+    HWND control = GetDlgItem(form_->Handle(), 100 + static_cast<int>(&spec - ui::kControls.data()));
+    ASSERT_TRUE(control);
+    const ui::FormRect rect = RectInClient(control, form_->Handle());
+    ::testing::Test::RecordProperty(std::string(spec.name),
+                                    std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                                        std::to_string(rect.width) + "x" + std::to_string(rect.height));
+    if (spec.kind == ui::ControlKind::kLabel) {
+      // Sized to the caption in the font at hand, placed as designed.
+      EXPECT_EQ(rect.left, spec.rect.left);
+      EXPECT_EQ(rect.top, spec.rect.top);
+      EXPECT_EQ(rect.height, 13);
+      EXPECT_NEAR(rect.width, spec.rect.width, spec.rect.width / 5);
+    } else {
+      EXPECT_EQ(rect, spec.rect);
+    }
+    // Every control has the form's font.
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+  }
+
+  const LONG_PTR style = GetWindowLongPtrW(form_->Handle(), GWL_STYLE);
+  for (const LONG_PTR part : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX})
+    EXPECT_EQ(style & part, part);
+  EXPECT_EQ(GetClassLongPtrW(form_->Handle(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+  // The client area holds the controls whole: no scroll bars at the designed size.
+  EXPECT_FALSE(GetWindowLongPtrW(form_->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+}
+
+TEST_F(Win32Window, StartsWithTheDefaults) {
+  EXPECT_EQ(WideText(form_->Handle()), L"Varnolux Advanced file converter");
+  EXPECT_EQ(Text(form_->Edit1), ".\\input\\");
+  EXPECT_EQ(Text(form_->Edit2), "VX2.BIN");
+  EXPECT_EQ(Text(form_->Memo1), "");
+  EXPECT_EQ(Text(form_->Button1), "Convert!");
+  EXPECT_EQ(Text(form_->Label1), "Source directory (containing .blm and/or .bml files):");
+  EXPECT_EQ(Text(form_->Label2), "Destination file:");
+
+  for (HWND field : {form_->Edit1, form_->Edit2, form_->Memo1}) {
+    EXPECT_TRUE(GetWindowLongPtrW(field, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);  // sunken
+    EXPECT_GE(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);     // no limit of ours
+  }
+  const LONG_PTR memo = GetWindowLongPtrW(form_->Memo1, GWL_STYLE);
+  EXPECT_TRUE(memo & ES_MULTILINE);
+  EXPECT_TRUE(memo & ES_WANTRETURN);
+  EXPECT_TRUE(memo & ES_AUTOHSCROLL);  // no wrap
+  EXPECT_FALSE(memo & ES_READONLY);
+  EXPECT_TRUE(ScrollBarShown(form_->Memo1, OBJID_HSCROLL));
+  EXPECT_TRUE(ScrollBarShown(form_->Memo1, OBJID_VSCROLL));
+  EXPECT_FALSE(GetWindowLongPtrW(form_->Edit1, GWL_STYLE) & ES_MULTILINE);
+  EXPECT_EQ(GetWindowLongPtrW(form_->Button1, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);  // not the default button
+
+  // The icon of 32 by 32 pixels in 16 colours, for the window and the task bar.
+  HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(form_->Handle(), GCLP_HICON));
+  ASSERT_TRUE(icon);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+  EXPECT_EQ(bitmap.bmWidth, 32);
+  EXPECT_EQ(bitmap.bmHeight, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}
+
+TEST_F(Win32Window, FocusStartsOnTheButtonAndTabGoesRoundSelectingTheFields) {
+  EXPECT_EQ(GetFocus(), form_->Button1);
+  const std::vector<HWND> order = {form_->Edit1, form_->Memo1, form_->Edit2, form_->Button1};
+  for (HWND next : order) {
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), next);
+  }
+  for (auto next = order.rbegin() + 1; next != order.rend(); ++next) {
+    Press(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), *next);
+  }
+  EXPECT_EQ(GetFocus(), form_->Edit1);
+  EXPECT_EQ(Selection(form_->Edit1), std::make_pair(DWORD{0}, DWORD{8}));  // ".\input\" whole
+  Press(VK_TAB, true);
+  Press(VK_TAB, true);
+  EXPECT_EQ(GetFocus(), form_->Edit2);
+  EXPECT_EQ(Selection(form_->Edit2), std::make_pair(DWORD{0}, DWORD{7}));
+  EXPECT_EQ(Text(form_->Memo1), "");  // Tab went on instead of into the box
+}
+
+TEST_F(Win32Window, OnlyTheFocusedButtonTakesEnterAndSpaceAndEscapeDoesNothing) {
+  const struct {
+    const char* name;
+    HWND TForm1::*control;
+    WORD key;
+    bool runs;
+    const char* memo;
+  } cases[] = {
+      {"Enter on the button", &TForm1::Button1, VK_RETURN, true, ""},
+      {"Space on the button", &TForm1::Button1, VK_SPACE, true, ""},
+      {"Escape on the button", &TForm1::Button1, VK_ESCAPE, false, ""},
+      {"Enter in Edit1", &TForm1::Edit1, VK_RETURN, false, ""},
+      {"Escape in Edit1", &TForm1::Edit1, VK_ESCAPE, false, ""},
+      {"Enter in Edit2", &TForm1::Edit2, VK_RETURN, false, ""},
+      {"Enter in the log box", &TForm1::Memo1, VK_RETURN, false, "\r\n"},
+      {"Escape in the log box", &TForm1::Memo1, VK_ESCAPE, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowTextA(form_->Memo1, "");
+    SetWindowTextA(form_->Edit1, ".\\input\\");
+    SetFocus((*form_).*c.control);
+    Press(c.key);
+    EXPECT_EQ(std::filesystem::exists("VX2.BIN"), c.runs);  // a press runs a conversion
+    EXPECT_EQ(Text(form_->Memo1), c.memo);
+    EXPECT_TRUE(IsWindow(form_->Handle()) && IsWindowVisible(form_->Handle()));  // nothing closed
+    EXPECT_EQ(Text(form_->Edit1), c.runs ? ".\\input" : ".\\input\\");
+    std::filesystem::remove("VX2.BIN");
+  }
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(Win32Window, EnterOnTheButtonConvertsTheFolder) {
+  PrepareInput();
+  Press(VK_RETURN);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
+  EXPECT_EQ(Text(form_->Memo1), "a.blm\r\nb.txt\r\n");
+  EXPECT_EQ(Text(form_->Edit1), ".\\input");
+  EXPECT_EQ(Text(form_->Edit2), "VX2.BIN");
+
+  // The second run finds no separator to drop and logs below the first.
+  Press(VK_SPACE);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
+  EXPECT_EQ(Text(form_->Memo1), "a.blm\r\nb.txt\r\na.blm\r\nb.txt\r\n");
+  EXPECT_EQ(Text(form_->Edit1), ".\\input");
+}
+
+TEST_F(Win32Window, NamesStandOnTheirOwnAfterTypedTextAndTheLastLineIsShown) {
+  PrepareInput();
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SetWindowTextA(form_->Memo1, lines.c_str());
+  SetFocus(form_->Memo1);
+  SendMessageW(form_->Memo1, EM_SETSEL, lines.size(), lines.size());
+  Type("typed");
+  SendMessageW(form_->Memo1, EM_SETSEL, 0, 20);  // a selection of the user's
+  SendMessageW(form_->Button1, BM_CLICK, 0, 0);
+  Serve();
+  const std::string text = Text(form_->Memo1);
+  EXPECT_TRUE(text.ends_with("line 99\r\ntyped\r\na.blm\r\nb.txt")) << text.substr(text.size() - 40);
+  EXPECT_EQ(Selection(form_->Memo1), std::make_pair(DWORD(text.size()), DWORD(text.size())));
+  // Scrolled down so far that the caret's line is in view.
+  const LRESULT first = SendMessageW(form_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0);
+  const LRESULT last = SendMessageW(form_->Memo1, EM_LINEFROMCHAR, text.size(), 0);
+  RECT box;
+  SendMessageW(form_->Memo1, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+  EXPECT_GT(first, 0);
+  EXPECT_LE(first, last);
+  EXPECT_LT((last - first) * 13, box.bottom - box.top);
+
+  // Typed text that ends in a line break is followed straight on.
+  SetFocus(form_->Memo1);
+  Type("\r");
+  SendMessageW(form_->Button1, BM_CLICK, 0, 0);
+  Serve();
+  EXPECT_TRUE(Text(form_->Memo1).ends_with("a.blm\r\nb.txt\r\na.blm\r\nb.txt\r\n"));
+}
+
+TEST_F(Win32Window, GatheredLinesEndAsOneAppendPerLine) {
+  struct State {
+    std::string text;
+    std::pair<DWORD, DWORD> selection;
+    LRESULT firstLine;
+    int horizontal;
+    bool operator==(const State&) const = default;
+  };
+  const auto state = [&] {
+    return State{Text(form_->Memo1), Selection(form_->Memo1),
+                 SendMessageW(form_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), GetScrollPos(form_->Memo1, SB_HORZ)};
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("movie-" + std::to_string(i) + ".blm");
+  names.push_back(std::string(300, 'w') + ".bml");  // wider than the box
+  names.push_back("last.txt");
+  for (const char* typed : {"", "typed", "typed\r\n"}) {
+    SCOPED_TRACE(typed);
+    SetWindowTextA(form_->Memo1, typed);
+    for (const std::string& name : names) {
+      ui::PendingLog one(win32::kLogLineBreak);
+      one.Add(name);
+      win32::AppendPendingLines(form_->Memo1, one);
+    }
+    const State perLine = state();
+    SetWindowTextA(form_->Memo1, typed);
+    ui::PendingLog all(win32::kLogLineBreak);
+    for (const std::string& name : names) all.Add(name);
+    win32::AppendPendingLines(form_->Memo1, all);
+    EXPECT_EQ(state(), perLine);
+    // After typed text without a break no line ends in one; else every line does.
+    EXPECT_TRUE(perLine.text.ends_with(std::string(typed) == "typed" ? "\r\nlast.txt" : "last.txt\r\n"));
+  }
+}
+
+TEST_F(Win32Window, FailedRunShowsOneOwnedBoxAndKeepsWhatItHad) {
+  const struct {
+    const char* name;
+    const char* destination;
+    std::string movie;
+    std::wstring text;
+    const char* folderText;
+    const char* log;
+  } cases[] = {
+      {"frame file cannot be created", "missing\\VX2.BIN", kMovie, L"Ung\u00fcltiger Dateiname.", ".\\input\\", ""},
+      {"number does not parse", "VX2.BIN", "@1-2\n", L"'1-2' ist kein g\u00fcltiger Integerwert.", ".\\input",
+       "a.blm\r\n"},
+  };
+  PrepareInput();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown_.clear();
+    SetWindowTextA(form_->Edit1, ".\\input\\");
+    SetWindowTextA(form_->Memo1, "");
+    testing::WriteFile("input\\a.blm", c.movie);
+    SetWindowTextA(form_->Edit2, c.destination);
+    SetFocus(form_->Button1);
+    Press(VK_RETURN);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].text, c.text);
+    EXPECT_EQ(shown_[0].title, win32::ApplicationTitle());
+    EXPECT_EQ(shown_[0].owner, form_->Handle());
+    EXPECT_EQ(Text(form_->Edit1), c.folderText);
+    EXPECT_EQ(Text(form_->Memo1), c.log);
+    EXPECT_EQ(Text(form_->Edit2), c.destination);
+  }
+  // The window stays usable: the next run, with the mistakes mended, succeeds.
+  testing::WriteFile("input\\a.blm", kMovie);
+  SetWindowTextA(form_->Edit2, "VX2.BIN");
+  shown_.clear();
+  Press(VK_RETURN);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
+}
+
+TEST_F(Win32Window, ShortageOfMemoryShowsItsBoxAndLeavesTheWindowUsable) {
+  PrepareInput();
+  {
+    MemoryShortFileSystem shortOfMemory(SystemFileSystem());
+    ScopedFileSystem scope(shortOfMemory);
+    Press(VK_RETURN);
+  }
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].text, L"Zu wenig Arbeitsspeicher.");
+  EXPECT_EQ(Text(form_->Memo1), "a.blm\r\n");
+  EXPECT_EQ(ReadAll("VX2.BIN"), "");
+  EXPECT_EQ(GetFocus(), form_->Button1);
+  Press(VK_SPACE);
+  EXPECT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
+  EXPECT_EQ(Text(form_->Memo1), "a.blm\r\na.blm\r\nb.txt\r\n");
+}
+
+TEST_F(Win32Window, InputGivenDuringARunIsServedAfterIt) {
+  PrepareInput();
+  ListingWatcher watcher(SystemFileSystem(), form_->Edit2);
+  ScopedFileSystem scope(watcher);
+  SetFocus(form_->Edit2);
+  SendMessageW(form_->Edit2, EM_SETSEL, 0, 0);
+  PostMessageW(form_->Edit2, WM_CHAR, 'x', 1);  // typed while the run is under way
+  SendMessageW(form_->Button1, BM_CLICK, 0, 0);
+  EXPECT_EQ(watcher.seenDuringRun, "VX2.BIN");
+  EXPECT_EQ(ReadAll("VX2.BIN"), MovieFrame());
+  Serve();
+  EXPECT_EQ(Text(form_->Edit2), "xVX2.BIN");
+}
+
+TEST_F(Win32Window, ResizingMovesNoControlAndSmallWindowsScroll) {
+  std::vector<ui::FormRect> designed;
+  for (HWND control : {form_->Edit1, form_->Button1, form_->Memo1})
+    designed.push_back(RectInClient(control, form_->Handle()));
+  for (const SIZE size : {SIZE{800, 700}, SIZE{200, 150}, SIZE{383, 413}}) {
+    SCOPED_TRACE(size.cx);
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    Serve();
+    const bool small = size.cx < 383;
+    EXPECT_EQ(HasScrollBars(form_->Handle()), small);
+    std::size_t i = 0;
+    for (HWND control : {form_->Edit1, form_->Button1, form_->Memo1})
+      EXPECT_EQ(RectInClient(control, form_->Handle()), designed[i++]);
+  }
+  // Scrolled to the end, the log box's lower right corner is at the client area's.
+  SetWindowPos(form_->Handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessageW(form_->Handle(), WM_HSCROLL, SB_BOTTOM, 0);
+  SendMessageW(form_->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  Serve();
+  RECT client;
+  GetClientRect(form_->Handle(), &client);
+  const ui::FormRect memo = RectInClient(form_->Memo1, form_->Handle());
+  const ui::FormRect edit = RectInClient(form_->Edit1, form_->Handle());
+  EXPECT_EQ(edit.Right(), client.right);
+  EXPECT_EQ(memo.Bottom(), client.bottom);
+  SendMessageW(form_->Handle(), WM_VSCROLL, SB_TOP, 0);
+  SendMessageW(form_->Handle(), WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(RectInClient(form_->Edit1, form_->Handle()), designed[0]);
+}
+
+TEST_F(Win32Window, TitleOfThisProgram) { EXPECT_EQ(win32::ApplicationTitle(), L"win32_window_tests"); }
+
+/// The program itself, started under another name: its error box, its
+/// manifest and icon, and its end.
+class Win32Program : public ::testing::Test {
+ protected:
+  struct Started {
+    PROCESS_INFORMATION process{};
+    HWND window = nullptr;
+  };
+
+  Started Start(const std::string& executable) {
+    EXPECT_TRUE(CopyFileA(kProgram.c_str(), executable.c_str(), FALSE));
+    Started started;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::string commandLine = "\"" + executable + "\"";
+    const std::string folder = folder_.path().string();
+    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &started.process)) {
+      ADD_FAILURE() << "cannot start " << executable;
+      return started;
+    }
+    WaitForInputIdle(started.process.hProcess, 10000);
+    for (int i = 0; i < 200 && !started.window; ++i) {
+      started.window = FindWindowW(L"TForm1", L"Varnolux Advanced file converter");
+      if (!started.window) Sleep(50);
+    }
+    EXPECT_TRUE(started.window);
+    return started;
+  }
+
+  static HWND WaitForBox(DWORD threadId) {
+    for (int i = 0; i < 200; ++i) {
+      HWND found = nullptr;
+      EnumThreadWindows(
+          threadId,
+          [](HWND window, LPARAM result) {
+            wchar_t className[32] = L"";
+            GetClassNameW(window, className, 32);
+            if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&found));
+      if (found) return found;
+      Sleep(50);
+    }
+    return nullptr;
+  }
+
+  static DWORD WaitForEnd(const Started& started) {
+    DWORD status = 999;
+    EXPECT_EQ(WaitForSingleObject(started.process.hProcess, 20000), WAIT_OBJECT_0);
+    GetExitCodeProcess(started.process.hProcess, &status);
+    CloseHandle(started.process.hProcess);
+    CloseHandle(started.process.hThread);
+    return status;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
+  // The destination is a folder, so Convert! fails at once.
+  std::filesystem::create_directory(folder_.path() / "VX2.BIN");
+  const struct {
+    const char* executable;
+    const wchar_t* title;
+    UINT close;  // the message the close box ends in, the system menu's Close, or Alt+F4
+  } cases[] = {
+      {"varnolux-converter.exe", L"varnolux-converter", WM_CLOSE},
+      {"CONVERTER.EXE", L"Converter", WM_SYSCOMMAND},
+      {"Mein.Werkzeug.exe", L"Mein", WM_SYSKEYDOWN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.executable);
+    const Started started = Start(folder_ / c.executable);
+    ASSERT_TRUE(started.window);
+    HWND button = FindWindowExW(started.window, nullptr, L"Button", L"Convert!");
+    ASSERT_TRUE(button);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND box = WaitForBox(started.process.dwThreadId);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(WideText(box), c.title);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), started.window);
+    EXPECT_FALSE(IsWindowEnabled(started.window));  // the window takes no input while the box is up
+    EXPECT_EQ(WideText(GetDlgItem(box, 0xFFFF)), L"Dateizugriff verweigert.");
+    EXPECT_TRUE(GetDlgItem(box, IDOK));
+    EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
+    // An icon stands in the box (the stop icon that MB_ICONSTOP asks for).
+    HWND iconControl = FindWindowExW(box, nullptr, L"Static", nullptr);
+    while (iconControl && !(GetWindowLongPtrW(iconControl, GWL_STYLE) & SS_ICON))
+      iconControl = FindWindowExW(box, iconControl, L"Static", nullptr);
+    ASSERT_TRUE(iconControl);
+    EXPECT_TRUE(SendMessageW(iconControl, STM_GETICON, 0, 0));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && !IsWindowEnabled(started.window); ++i) Sleep(50);
+    EXPECT_TRUE(IsWindowEnabled(started.window));
+    if (c.close == WM_SYSCOMMAND) {
+      PostMessageW(started.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (c.close == WM_SYSKEYDOWN) {
+      const LPARAM altDown = LPARAM{1} << 29;
+      PostMessageW(started.window, WM_SYSKEYDOWN, VK_F4, 1 | (LPARAM{0x3E} << 16) | altDown);
+    } else {
+      PostMessageW(started.window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(WaitForEnd(started), 0u);
+  }
+}
+
+/// The user's screen resolution as wine reads it when a program starts,
+/// set for the life of the object.
+class ScopedPixelsPerInch {
+ public:
+  explicit ScopedPixelsPerInch(DWORD pixelsPerInch) {
+    set_ = RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixelsPerInch,
+                           sizeof pixelsPerInch) == ERROR_SUCCESS;
+  }
+  ~ScopedPixelsPerInch() {
+    if (set_) RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+  }
+  ScopedPixelsPerInch(const ScopedPixelsPerInch&) = delete;
+  ScopedPixelsPerInch& operator=(const ScopedPixelsPerInch&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
+TEST_F(Win32Program, ScalesFontAndLayoutToTheScreensPixelsPerInch) {
+  if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "the resolution is set as wine reads it";
+  // At 120 pixels per inch the font is asked for 14 pixels high; its "0" is then measured.
+  HFONT font = CreateFontW(ui::ScaledFontHeight(120), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           L"MS Sans Serif");
+  HDC screen = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(screen, font);
+  SIZE zero{};
+  GetTextExtentPoint32W(screen, L"0", 1, &zero);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  const int textHeight = static_cast<int>(zero.cy);
+  ASSERT_NE(textHeight, 13);
+
+  ScopedPixelsPerInch resolution(120);
+  ASSERT_TRUE(resolution.set());
+  const Started started = Start(folder_ / "varnolux-converter.exe");
+  ASSERT_TRUE(started.window);
+  RECT outer;
+  GetWindowRect(started.window, &outer);
+  const ui::FormRect scaled = ui::ScaledToText(ui::kForm.outer, textHeight);
+  EXPECT_EQ(outer.right - outer.left, scaled.width);
+  EXPECT_EQ(outer.bottom - outer.top, scaled.height);
+  for (const char* name : {"Button1", "Edit1", "Memo1", "Edit2"}) {
+    SCOPED_TRACE(name);
+    const ui::ControlSpec& spec = ui::Control(name);
+    HWND control = GetDlgItem(started.window, 100 + static_cast<int>(&spec - ui::kControls.data()));
+    EXPECT_EQ(RectInClient(control, started.window), ui::ScaledToText(spec.rect, textHeight));
+  }
+  PostMessageW(started.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForEnd(started), 0u);
+}
+
+TEST_F(Win32Program, CarriesItsIconAndDeclaresItselfDpiAware) {
+  HMODULE program = LoadLibraryExA(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(program);
+  HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_TRUE(manifest);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
+                         SizeofResource(program, manifest));
+  EXPECT_NE(text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+            std::string::npos);
+
+  // The icon group names one image of 32 by 32 pixels in 16 colours.
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitsPerPixel;
+    DWORD size;
+    WORD id;
+  };
+  struct Group {
+    WORD reserved, type, count;
+    GroupEntry entries[1];
+  };
+#pragma pack(pop)
+  HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(VARNOLUX_ICON), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_TRUE(group);
+  const auto* icons = static_cast<const Group*>(LockResource(LoadResource(program, group)));
+  ASSERT_EQ(icons->count, 1);
+  EXPECT_EQ(icons->entries[0].width, 32);
+  EXPECT_EQ(icons->entries[0].height, 32);
+  EXPECT_EQ(icons->entries[0].colours, 16);
+  EXPECT_EQ(icons->entries[0].bitsPerPixel, 4);
+  FreeLibrary(program);
+}
+
+}  // namespace
+}  // namespace varnolux

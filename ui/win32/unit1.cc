@@ -1,0 +1,307 @@
+#include "ui/win32/unit1.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "conversion/convert_folder.h"
+#include "conversion/platform/file_system.h"
+#include "ui/win32/error_box.h"
+#include "ui/win32/log_box.h"
+#include "ui/win32/resources.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using varnolux::ui::ControlKind;
+using varnolux::ui::ControlSpec;
+using varnolux::ui::kControls;
+
+constexpr wchar_t kClassName[] = L"TForm1";
+constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape
+constexpr int kLineStep = 8;          // pixels per click on a scroll bar's arrow
+
+std::wstring Wide(std::string_view text) { return varnolux::win32::FromSystemCodePage(std::string(text)); }
+
+std::string WindowText(HWND control) {
+  const int length = GetWindowTextLengthA(control);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), length + 1)));
+  return text;
+}
+
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW formClass{};
+  if (GetClassInfoExW(instance, kClassName, &formClass)) return;
+  formClass.cbSize = sizeof formClass;
+  formClass.lpfnWndProc = procedure;
+  formClass.hInstance = instance;
+  formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON));
+  formClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                    LR_SHARED));
+  formClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  formClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  formClass.lpszClassName = kClassName;
+  if (!RegisterClassExW(&formClass)) throw std::runtime_error("the window class cannot be registered");
+}
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance, bool mainWindow) : font_(varnolux::win32::MakeFormFont()), mainWindow_(mainWindow) {
+  RegisterFormClass(instance, &TForm1::WindowProcedure);
+  const varnolux::ui::FormRect outer = varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
+  window_ = CreateWindowExW(0, kClassName, Wide(varnolux::ui::kForm.caption).c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top, outer.width,
+                            outer.height, nullptr, nullptr, instance, nullptr);
+  if (!window_) throw std::runtime_error("the window cannot be made");
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));  // served by the form from now on
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
+
+  // Created in the description's order, which the dialog manager's Tab follows.
+  for (std::size_t i = 0; i < kControls.size(); ++i)
+    controls_[i] = CreateControl(kControls[i], instance, kFirstControlId + static_cast<int>(i));
+  Label1 = controls_[0];
+  Label2 = controls_[1];
+  Button1 = controls_[2];
+  Edit1 = controls_[3];
+  Memo1 = controls_[4];
+  Edit2 = controls_[5];
+  SetWindowLongPtrW(Memo1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  logBoxDefault_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(Memo1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::LogBoxProcedure)));
+  focus_ = Button1;
+  UpdateScrollBars();
+}
+
+TForm1::~TForm1() {
+  if (window_) DestroyWindow(window_);
+}
+
+HWND TForm1::CreateControl(const ControlSpec& spec, HINSTANCE instance, int id) {
+  const wchar_t* className = L"EDIT";
+  DWORD style = WS_CHILD | WS_VISIBLE;
+  DWORD extendedStyle = 0;
+  switch (spec.kind) {
+    case ControlKind::kLabel:
+      className = L"STATIC";
+      style |= SS_LEFT | SS_NOPREFIX;
+      break;
+    case ControlKind::kButton:
+      className = L"BUTTON";
+      style |= WS_TABSTOP | BS_PUSHBUTTON;
+      break;
+    case ControlKind::kEdit:
+      style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+      extendedStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::kMemo:
+      // No wrap (the horizontal scroll bar reaches long lines); an edit control shows both bars always.
+      style |= WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL |
+               WS_VSCROLL;
+      extendedStyle = WS_EX_CLIENTEDGE;
+      break;
+  }
+  const std::wstring text =
+      Wide(varnolux::ui::DefaultText(spec, varnolux::SystemFileSystem().Separator()));
+  varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(spec.rect, font_.textHeight);
+  if (spec.kind == ControlKind::kLabel) {  // sized to the caption in the font at hand
+    const SIZE size = varnolux::win32::TextExtent(font_.font.get(), text);
+    rect.width = static_cast<int>(size.cx);
+    rect.height = static_cast<int>(size.cy);
+  }
+  HWND control = CreateWindowExW(extendedStyle, className, text.c_str(), style, rect.left, rect.top, rect.width,
+                                 rect.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                 nullptr);
+  if (!control) throw std::runtime_error("a control cannot be made");
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
+  if (spec.kind == ControlKind::kEdit || spec.kind == ControlKind::kMemo)
+    SendMessageW(control, EM_LIMITTEXT, 0, 0);  // no limit of our own: the most the control takes
+  rects_[static_cast<std::size_t>(id - kFirstControlId)] = rect;
+  return control;
+}
+
+void TForm1::Button1Click() {
+  const std::string folderText = WindowText(Edit1);
+  const std::string destinationName = WindowText(Edit2);
+  // The run gives the window no turn, so the names go into the box in one
+  // step when it has ended, as they would have stood after one append each.
+  varnolux::ui::PendingLog pending(varnolux::win32::kLogLineBreak);
+  const auto showLog = [&] {
+    try {
+      varnolux::win32::AppendPendingLines(Memo1, pending);
+    } catch (const std::exception&) {
+      // A log box that takes no more text does not end the run.
+    }
+  };
+  try {
+    varnolux::ConvertFolder(
+        folderText, destinationName,
+        [&pending](std::string_view line) {
+          try {
+            pending.Add(line);
+          } catch (const std::exception&) {
+            // A name that finds no room is dropped; the run goes on.
+          }
+        },
+        [this](std::string_view text) { SetWindowTextA(Edit1, std::string(text).c_str()); });
+  } catch (...) {
+    showLog();
+    throw;
+  }
+  showLog();
+}
+
+LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
+  try {
+    return form->Serve(message, wParam, lParam);
+  } catch (...) {
+    // No exception may unwind into the system that called us.
+    varnolux::win32::ShowError(window, std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT CALLBACK TForm1::LogBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(box, GWLP_USERDATA));
+  LRESULT result = CallWindowProcW(form->logBoxDefault_, box, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && lParam) {
+    // A multi-line edit asks the dialog manager for every key. It keeps
+    // Enter (a line break); Tab moves on and Escape does nothing, as in the
+    // fields, so the dialog manager takes them.
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    if (key->message == WM_KEYDOWN && (key->wParam == VK_TAB || key->wParam == VK_ESCAPE))
+      result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+  }
+  return result;
+}
+
+LRESULT TForm1::Serve(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const bool clicked = HIWORD(wParam) == BN_CLICKED;
+      // Enter goes to the dialog manager's default command, IDOK: it presses
+      // the button only while the button has the focus.
+      const bool pressed = clicked && (id == GetDlgCtrlID(Button1) || (id == IDOK && GetFocus() == Button1));
+      if (pressed) varnolux::win32::RunHandler(window_, [this] { Button1Click(); });
+      return 0;  // IDCANCEL, Escape, does nothing
+    }
+    case WM_NEXTDLGCTL:
+      if (LOWORD(lParam)) {
+        SetFocus(reinterpret_cast<HWND>(wParam));
+      } else {
+        MoveFocus(wParam != 0);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        if (HWND focus = GetFocus(); focus && IsChild(window_, focus)) focus_ = focus;
+      } else if (!HIWORD(wParam)) {
+        SetFocus(focus_);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(focus_);
+      return 0;
+    case WM_SIZE:
+      UpdateScrollBars();
+      return 0;
+    case WM_HSCROLL:
+      Scroll(SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      Scroll(SB_VERT, LOWORD(wParam));
+      return 0;
+    case WM_DESTROY:
+      if (mainWindow_) PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void TForm1::MoveFocus(bool backwards) {
+  HWND next = GetNextDlgTabItem(window_, GetFocus(), backwards);
+  if (!next) return;
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
+  SetFocus(next);
+}
+
+void TForm1::UpdateScrollBars() {
+  // The area the controls cover; a client area smaller than it scrolls.
+  const varnolux::ui::FormRect extent = varnolux::ui::ControlsExtent(font_.textHeight);
+  // The client area as it would be without the form's scroll bars.
+  RECT client;
+  GetClientRect(window_, &client);
+  const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  int width = static_cast<int>(client.right) + (style & WS_VSCROLL ? barWidth : 0);
+  int height = static_cast<int>(client.bottom) + (style & WS_HSCROLL ? barHeight : 0);
+  // A bar that is needed takes room from the other direction.
+  bool horizontal = width < extent.width;
+  bool vertical = height < extent.height;
+  if (horizontal && !vertical) vertical = height - barHeight < extent.height;
+  if (vertical && !horizontal) horizontal = width - barWidth < extent.width;
+  if (horizontal) height -= barHeight;
+  if (vertical) width -= barWidth;
+
+  const auto set = [this](int bar, bool shown, int size, int page, LONG& position) {
+    if (!shown) position = 0;
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, shown ? size - 1 : 0,
+                    static_cast<UINT>(shown ? page : 0), static_cast<int>(position), 0};
+    SetScrollInfo(window_, bar, &info, TRUE);
+    ShowScrollBar(window_, bar, shown);
+    info.fMask = SIF_POS;
+    GetScrollInfo(window_, bar, &info);
+    position = shown ? info.nPos : 0;
+  };
+  set(SB_HORZ, horizontal, extent.width, width, scroll_.x);
+  set(SB_VERT, vertical, extent.height, height, scroll_.y);
+  PlaceControls();
+}
+
+void TForm1::Scroll(int bar, WORD request) {
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(window_, bar, &info);
+  int position = info.nPos;
+  const int page = static_cast<int>(info.nPage);
+  switch (request) {
+    case SB_LINEUP: position -= kLineStep; break;
+    case SB_LINEDOWN: position += kLineStep; break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: return;
+  }
+  position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - page + 1));
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  SetScrollInfo(window_, bar, &info, TRUE);
+  (bar == SB_HORZ ? scroll_.x : scroll_.y) = position;
+  PlaceControls();
+}
+
+void TForm1::PlaceControls() {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (!controls_[i]) continue;
+    const varnolux::ui::FormRect& rect = rects_[i];
+    SetWindowPos(controls_[i], nullptr, rect.left - scroll_.x, rect.top - scroll_.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(window_, nullptr, TRUE);
+}

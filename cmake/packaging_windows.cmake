@@ -41,7 +41,8 @@ function(varnolux_finish_packaging)
   # (packaging/varnolux-converter.ico, made by scripts/make-icon-sizes).
   set(CPACK_NSIS_MUI_ICON ${VARNOLUX_PACKAGING_DIR}/varnolux-converter.ico)
   set(CPACK_NSIS_MUI_UNIICON ${VARNOLUX_PACKAGING_DIR}/varnolux-converter.ico)
-  if(TARGET varnolux-converter)
+  # The Qt window and the Win32 one are both installed as varnolux-converter.
+  if(TARGET varnolux-converter OR TARGET varnolux-converter-win32)
     set(CPACK_PACKAGE_EXECUTABLES varnolux-converter "Varnolux Advanced file converter")
     set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\varnolux-converter.exe")
   else()

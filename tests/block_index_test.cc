@@ -70,6 +70,33 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
   }
 }
 
+// A CR on a group's last byte is judged by the next group's first, also when
+// that group or every group after it holds no CR, and at the block's end.
+TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
+  const struct {
+    std::size_t carriageReturnAt;
+    std::size_t lineFeedAt;  // or none, past the block
+    std::size_t size;
+  } cases[] = {
+      {63, 64, 200}, {63, 65, 200}, {63, 300, 200}, {127, 128, 129}, {127, 300, 128},
+      {63, 64, 65},  {62, 63, 200}, {62, 64, 200},  {199, 300, 200}, {0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    std::string block(c.size, 'x');
+    block[c.carriageReturnAt] = '\r';
+    if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
+    for (const ScanSteps steps : {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes}) {
+      if (!BlockIndex::CanTake(steps)) continue;
+      std::string scanned = block;
+      BlockIndex index;
+      index.Scan(scanned, steps);
+      EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
+          << Name(steps) << ", CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size
+          << " bytes";
+    }
+  }
+}
+
 // A smaller block after a larger one leaves nothing of the larger behind.
 TEST(BlockIndex, ForgetsTheBlockBefore) {
   BlockIndex index;

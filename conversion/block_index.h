@@ -48,6 +48,18 @@ class BlockIndex {
     return at;
   }
 
+  /// Takes every LF before the offset, which lies in the block or at its
+  /// end: the lines before it have been read without the index.
+  void TakeLineFeedsBefore(std::size_t offset) {
+    word_ = offset / 64;
+    if (word_ >= words_) {
+      word_ = words_ > 0 ? words_ - 1 : 0;
+      pending_ = 0;
+      return;
+    }
+    pending_ = lineFeeds_[word_] & ~((std::uint64_t{1} << (offset % 64)) - 1);
+  }
+
   /// Whether a CR stands anywhere but right before an LF: only then can one
   /// be left inside a trimmed line. A CR that ends the block counts, as
   /// what follows it is not known yet.

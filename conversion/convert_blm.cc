@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "conversion/blm_rows.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/parse_integer.h"
@@ -63,8 +64,11 @@ void ConvertBlmFile(const std::string& path) {
     if (line.empty() || line.front() != '@') continue;
     WriteFrameTicks(ParseInteger(Trim(line.substr(1, kDurationLength))));
     // The rows are read whatever they hold, each decoded before the next read
-    // moves the line's bytes; a file that ends here fails with 100.
-    for (int row = 0; row < kRows; ++row) StoreBlmRow(ReadMovieLine(input), row, rows);
+    // moves the line's bytes; a file that ends here fails with 100. Rows of
+    // the usual plain shape are taken all eight in one step.
+    if (!TakeBlmRows(input, rows)) {
+      for (int row = 0; row < kRows; ++row) StoreBlmRow(ReadMovieLine(input), row, rows);
+    }
     rows.CopyTo(frame);
     WriteFramePixels(frame);
   }

@@ -8,7 +8,6 @@ namespace varnolux {
 namespace {
 
 #if defined(__SSE2__)
-constexpr int kVectorColumns = 16;
 
 __m128i LoadFirstSixteen(const FrameRows::Row& row) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data()));
@@ -47,6 +46,22 @@ void CopyFirstSixteenColumns(const FrameRows& rows, FrameBuffer& frame) {
   StoreColumnPair(frame, 12, _mm_unpacklo_epi32(r0123c12, r4567c12));
   StoreColumnPair(frame, 14, _mm_unpackhi_epi32(r0123c12, r4567c12));
 }
+
+// Columns 16 and 17 in the same way, from each row's last 16 bytes (columns
+// 2-17): of these only the high halves of each round are needed, and the
+// last round's high half holds the two columns whole.
+void CopyLastTwoColumns(const FrameRows& rows, FrameBuffer& frame) {
+  const auto lastSixteen = [&](int row) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.At(row).data() + kColumns - 16));
+  };
+  const __m128i r01 = _mm_unpackhi_epi8(lastSixteen(0), lastSixteen(1));
+  const __m128i r23 = _mm_unpackhi_epi8(lastSixteen(2), lastSixteen(3));
+  const __m128i r45 = _mm_unpackhi_epi8(lastSixteen(4), lastSixteen(5));
+  const __m128i r67 = _mm_unpackhi_epi8(lastSixteen(6), lastSixteen(7));
+  StoreColumnPair(frame, 16, _mm_unpackhi_epi32(_mm_unpackhi_epi16(r01, r23), _mm_unpackhi_epi16(r45, r67)));
+}
+
+constexpr int kVectorColumns = kColumns;
 #else
 constexpr int kVectorColumns = 0;
 #endif
@@ -58,6 +73,7 @@ constexpr int kVectorColumns = 0;
 void FrameRows::CopyTo(FrameBuffer& frame) const {
 #if defined(__SSE2__)
   CopyFirstSixteenColumns(*this, frame);
+  CopyLastTwoColumns(*this, frame);
 #endif
   for (int column = kVectorColumns; column < kColumns; ++column) {
     for (int row = 0; row < kRows; ++row) frame.At(column, row) = At(row)[static_cast<std::size_t>(column)];

@@ -48,6 +48,17 @@ class BlockIndex {
     return at;
   }
 
+  /// Where taking stands, so that LF bytes taken ahead can be given back.
+  struct Mark {
+    std::size_t word;
+    std::uint64_t pending;
+  };
+  Mark Position() const { return {word_, pending_}; }
+  void Restore(Mark mark) {
+    word_ = mark.word;
+    pending_ = mark.pending;
+  }
+
   /// Takes every LF before the offset, which lies in the block or at its
   /// end: the lines before it have been read without the index.
   void TakeLineFeedsBefore(std::size_t offset) {

@@ -1,5 +1,6 @@
 #include "conversion/convert_bml.h"
 
+#include "conversion/bml_rows.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/parse_integer.h"
@@ -13,8 +14,13 @@ constexpr std::size_t kRowTextLength = 1000;
 constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
+// The value text of an attribute whose '=' ends at the offset.
+std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
+
 class BmlScanner {
  public:
+  explicit BmlScanner(InputFile& input) : input_(input) {}
+
   // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
     if (line.starts_with("<ROW>")) {
@@ -22,8 +28,15 @@ class BmlScanner {
     } else if (line.starts_with("<FRAME")) {
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
-      const auto duration = AttributeValue(line, "DURATION=");
+      // The usual frame tag names its duration first, where no search is needed.
+      const auto duration = line.substr(6, 10) == " DURATION=" ? ValueAfter(line, 16)
+                                                                : AttributeValue(line, "DURATION=");
       WriteFrameTicks(duration ? ParseInteger(*duration) : 0);
+      // So are its eight rows usually plain: they are taken at once.
+      std::array<const char*, kRows> texts;
+      if (TakeBmlRows(input_, texts)) {
+        for (const char* text : texts) StoreRow({text, kRowLength});
+      }
     } else if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");
       SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
@@ -41,6 +54,7 @@ class BmlScanner {
     if (++row_ == kRows) WriteFramePixels(frame_);
   }
 
+  InputFile& input_;
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
   FrameBuffer frame_;
@@ -51,14 +65,22 @@ class BmlScanner {
 std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name) {
   const auto at = line.find(name);
   if (at == std::string_view::npos) return std::nullopt;
+  return ValueAfter(line, at + name.size());
+}
+
+namespace {
+
+std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
   // The character after '=' (the opening quote of a well-formed file) is passed over.
-  const auto start = at + name.size() + 1;
+  const auto start = afterEquals + 1;
   if (start >= line.size()) return std::string_view();
   const std::string_view window = line.substr(start, kValueLength);
   const auto quote = window.find('"');
   if (quote == std::string_view::npos) return std::string_view();
   return window.substr(0, quote);
 }
+
+}  // namespace
 
 std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
   if (depth >= 3) {
@@ -93,7 +115,7 @@ void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, Fr
 
 void ConvertBmlFile(const std::string& path) {
   InputFile input(path);
-  BmlScanner scanner;
+  BmlScanner scanner(input);
   while (!input.AtEnd()) scanner.Scan(ReadMovieLine(input));
   input.Close();
 }

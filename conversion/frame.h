@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "conversion/output_file.h"
+
 namespace varnolux {
 
 inline constexpr int kColumns = 18;
@@ -20,12 +22,21 @@ struct FrameBuffer {
 };
 
 /// The low 16 bits of the duration, unsigned, in whole ticks of 20 ms.
-std::uint16_t DurationToTicks(std::int32_t milliseconds);
+inline std::uint16_t DurationToTicks(std::int32_t milliseconds) {
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(milliseconds) / 20);
+}
+
+// Both writes come once a frame, so they are inline.
 
 /// Appends a frame record's tick count, low byte first, to the frame file.
-void WriteFrameTicks(std::int32_t milliseconds);
+inline void WriteFrameTicks(std::int32_t milliseconds) {
+  const std::uint16_t ticks = DurationToTicks(milliseconds);
+  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(ticks % 256),
+                                          static_cast<std::uint8_t>(ticks / 256)};
+  TheOutputFile().Write(bytes);
+}
 
 /// Appends a frame record's 144 pixel bytes to the frame file.
-void WriteFramePixels(const FrameBuffer& frame);
+inline void WriteFramePixels(const FrameBuffer& frame) { TheOutputFile().Write(frame.pixels); }
 
 }  // namespace varnolux

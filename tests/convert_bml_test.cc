@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -347,6 +348,64 @@ TEST(ConvertBmlFile, FollowsTheStateTable) {
       {"nothing to convert", "<?xml version=\"1.0\"?>\n<header>\n</header>\n\n", {}},
       {"empty file", "", {}},
   });
+}
+
+// The eight rows after most frame tags share one plain shape: each case
+// bends it in row 3, and gets what the rows' lines say, line by line.
+TEST(ConvertBmlFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
+  std::array<std::string, 8> plain;  // at depth 3 each digit is its own pixel value
+  for (std::size_t row = 0; row < 8; ++row)
+    for (std::size_t column = 0; column < 18; ++column) plain[row] += static_cast<char>('0' + (row + column) % 8);
+  const auto pixelsOf = [](std::string_view text) {
+    Row pixels{};
+    for (std::size_t column = 0; column < 18 && column < text.size(); ++column)
+      pixels[column] = BmlPixel(static_cast<unsigned char>(text[column]), 3);
+    return pixels;
+  };
+  // The frame, with row 3 as given and the expected row text of row 3.
+  const auto frameWith = [&](const std::string& row3Line, std::string_view indent = "    ",
+                             std::string_view end = "\n") {
+    std::string lines = "  <frame duration=\"100\">" + std::string(end);
+    for (std::size_t row = 0; row < 8; ++row)
+      lines += (row == 3 ? row3Line : std::string(indent) + "<row>" + plain[row] + "</row>") + std::string(end);
+    return lines + "  </frame>" + std::string(end);
+  };
+  const auto expect = [&](std::string_view row3Text) {
+    PixelRows rows;
+    for (std::size_t row = 0; row < 8; ++row) rows[row] = pixelsOf(plain[row]);
+    rows[3] = pixelsOf(row3Text);
+    return FrameOfRows(5, rows);
+  };
+  const std::string cut = plain[3].substr(0, 17);
+  const std::string blanks15(15, ' '), blanks16(16, ' ');
+  const struct {
+    const char* what;
+    std::string frame;
+    Bytes bytes;
+  } cases[] = {
+      {"plain rows", frameWith("    <row>" + plain[3] + "</row>"), expect(plain[3])},
+      {"CR LF", frameWith("    <row>" + plain[3] + "</row>", "    ", "\r\n"), expect(plain[3])},
+      {"tabs in front", frameWith("\t\t<row>" + plain[3] + "</row>", "\t\t"), expect(plain[3])},
+      {"15 blanks in front", frameWith(blanks15 + "<row>" + plain[3] + "</row>", blanks15), expect(plain[3])},
+      {"16 blanks in front", frameWith(blanks16 + "<row>" + plain[3] + "</row>", blanks16), expect(plain[3])},
+      {"no closing tag", frameWith("    <ROW>" + plain[3]), expect(plain[3])},
+      {"a blank first in the row text", frameWith("    <row> " + cut + "</row>"), expect(cut + "<")},
+      {"a blank 18th in the row text", frameWith("    <row>" + cut + " </row>"), expect(cut + " ")},
+      {"a blank 18th at the line's end", frameWith("    <row>" + cut + " "), expect(cut)},
+      {"a CR inside the row text", frameWith("    <row>" + cut.substr(0, 5) + "\r" + cut.substr(5) + "</row>"),
+       expect(cut + "<")},
+      {"a short row text", frameWith("    <row>0123</row>"), expect("0123</ROW>")},
+      {"a comment among the rows", frameWith("    <!-- row 3 -->\n    <row>" + plain[3] + "</row>"),
+       expect(plain[3])},
+      // No row tag: the frame gets 7 rows and keeps its tick bytes only.
+      {"a row tag with an attribute", frameWith("    <row x=\"1\">" + plain[3] + "</row>"), Bytes{5, 0}},
+  };
+  const std::string after = "  <frame duration=\"20\">\n" + Rows(8, EighteenOf('7')) + "  </frame>\n</blm>\n";
+  std::vector<BmlCase> bmlCases;
+  // A frame after each, so that the rows' bytes are not the last of the block.
+  for (const auto& c : cases)
+    bmlCases.push_back({c.what, "<blm bits=\"3\">\n" + c.frame + after, Concat({c.bytes, FrameOfRows(1, Fill(7))})});
+  ExpectCases(bmlCases);
 }
 
 TEST(ConvertBmlFile, ShortRowTextsLeaveTheirLastColumnsDark) {

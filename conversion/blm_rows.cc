@@ -1,23 +1,37 @@
 #include "conversion/blm_rows.h"
 
+#include <array>
 #include <bit>
 
 namespace varnolux {
-
-#if defined(__SSE2__)
 namespace {
 
-constexpr std::size_t kLongestRow = 30;  // so that a row and its LF fit in the 32 bytes looked at
-constexpr std::size_t kLookedAt = 32;
+constexpr std::size_t kLongestRow = 31;  // so that eight rows and their LF bytes fit in 256 bits
+constexpr std::size_t kWords = 4;
 
-// Where the LF bytes of the 32 bytes from a row's start stand, one bit a byte.
-std::uint32_t LineFeedsAt(const char* row) {
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lineFeed))) |
-         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lineFeed))) << 16;
+// Where the LF bytes of eight rows of one length stand, one bit a byte from
+// the first row's start, and which bits the eight rows cover.
+struct RunOfRows {
+  std::array<std::uint64_t, kWords> lineFeeds{};
+  std::array<std::uint64_t, kWords> covered{};
+};
+
+constexpr RunOfRows MakeRun(std::size_t length) {
+  RunOfRows run;
+  const std::size_t stride = length + 1;
+  for (std::size_t row = 0; row < kRows; ++row) {
+    const std::size_t at = row * stride + length;
+    run.lineFeeds[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+  for (std::size_t at = 0; at < kRows * stride; ++at) run.covered[at / 64] |= std::uint64_t{1} << (at % 64);
+  return run;
 }
+
+constexpr auto kRuns = [] {
+  std::array<RunOfRows, kLongestRow + 1 - kColumns> runs{};
+  for (std::size_t length = kColumns; length <= kLongestRow; ++length) runs[length - kColumns] = MakeRun(length);
+  return runs;
+}();
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -27,38 +41,33 @@ bool HoldsItsColumns(const char* row) { return !IsBlank(row[0]) & !IsBlank(row[k
 }  // namespace
 
 bool TakeBlmRows(InputFile& input, FrameRows& rows) {
-  if (input.Index().HoldsInnerCarriageReturn()) return false;
-  const char* const first = input.Block() + input.Taken();
-  const std::size_t left = input.BlockSize() - input.Taken();
-  if (left < kLookedAt) return false;
+  const BlockIndex& index = input.Index();
+  if (index.HoldsInnerCarriageReturn()) return false;
+  const std::size_t start = input.Taken();
+  if (!index.HoldsBitsFor(start, 1)) return false;
   // The first row gives the length that all must have.
-  const std::uint32_t firstLineFeeds = LineFeedsAt(first);
-  if (firstLineFeeds == 0) return false;
-  const auto length = static_cast<std::size_t>(std::countr_zero(firstLineFeeds));
+  const std::uint64_t firstBits = index.LineFeedBits(start);
+  const auto length = static_cast<std::size_t>(std::countr_zero(firstBits));
   if (length < kColumns || length > kLongestRow) return false;
   const std::size_t stride = length + 1;
-  if (left < (kRows - 1) * stride + kLookedAt) return false;
-  // Up to its LF a row holds no other LF, and its 1st and 18th bytes are not
-  // blank. All eight are looked at before any is decoded, and the verdict is
-  // taken once.
-  const std::uint32_t upToLineFeed = (std::uint32_t{2} << length) - 1;
-  const std::uint32_t lineFeedAtEnd = std::uint32_t{1} << length;
-  bool plain = HoldsItsColumns(first);
-  for (std::size_t row = 1; row < kRows; ++row) {
-    const char* const bytes = first + row * stride;
-    plain &= (LineFeedsAt(bytes) & upToLineFeed) == lineFeedAtEnd;
-    plain &= HoldsItsColumns(bytes);
-  }
+  const std::size_t runLength = kRows * stride;
+  if (!index.HoldsBitsFor(start, runLength)) return false;
+  // One verdict for all eight rows: the LF bytes of the block where the
+  // rows' length puts them and nowhere else, and no row's 1st or 18th byte
+  // blank.
+  const RunOfRows& run = kRuns[length - kColumns];
+  std::uint64_t misplaced = (firstBits ^ run.lineFeeds[0]) & run.covered[0];
+  for (std::size_t word = 1; 64 * word < runLength; ++word)
+    misplaced |= (index.LineFeedBits(start + 64 * word) ^ run.lineFeeds[word]) & run.covered[word];
+  const char* const first = input.Block() + start;
+  bool plain = misplaced == 0;
+  for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
   if (!plain) return false;
   for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
-  const std::size_t end = input.Taken() + kRows * stride;
-  input.Index().TakeLineFeedsBefore(end);
-  input.Take(kRows * stride);
+  input.Index().TakeLineFeedsBefore(start + runLength);
+  input.Take(runLength);
   input.AtEnd();  // after the last LF, the only end test that may reach the system
   return true;
 }
-#else
-bool TakeBlmRows(InputFile&, FrameRows&) { return false; }
-#endif
 
 }  // namespace varnolux

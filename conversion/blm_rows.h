@@ -13,7 +13,7 @@ namespace varnolux {
 
 /// Reads and decodes the eight row lines of a BLM frame in one step, when
 /// they lie in the block at hand and share one plain shape: all of one
-/// length, at least 18 bytes before the LF, with a byte that is not blank
+/// length, 18 to 31 bytes before the LF, with a byte that is not blank
 /// first and 18th, and the block holds no CR but before an LF. Their first 18
 /// characters are then exactly the rows that eight ReadMovieLine calls would
 /// give, and the one end test that could reach the system, after the last

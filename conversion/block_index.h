@@ -48,6 +48,21 @@ class BlockIndex {
     return at;
   }
 
+  /// Whether the index holds the bits of the given bytes from the offset on,
+  /// and one word after them, as LineFeedBits needs.
+  bool HoldsBitsFor(std::size_t offset, std::size_t bytes) const {
+    return bytes > 0 && (offset + bytes - 1) / 64 + 1 < words_;
+  }
+
+  /// The LF bits of the 64 bytes from the offset on, bit i for the byte at
+  /// offset + i, taken or not; HoldsBitsFor must hold for its first byte.
+  std::uint64_t LineFeedBits(std::size_t offset) const {
+    const std::size_t word = offset / 64;
+    const std::size_t bit = offset % 64;
+    // Shifted in two steps, as a shift by 64 would not give 0.
+    return lineFeeds_[word] >> bit | (lineFeeds_[word + 1] << 1) << (63 - bit);
+  }
+
   /// Where taking stands, so that LF bytes taken ahead can be given back.
   struct Mark {
     std::size_t word;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "conversion/frame_rows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -65,6 +67,40 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {
   }
   index.Restore(mark);
   return false;
+}
+
+void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, FrameBuffer& frame) {
+#if defined(__SSE2__)
+  // A character c from '0' to '?' is the value c - 48 from 0 to 15, which
+  // the pixel rule shifts right by (depth - 3) mod 32 from depth 3 on, and
+  // left by 3 - depth below. Two bytes are shifted as one 16-bit lane: a
+  // right shift brings bits of the upper byte into the lower, which the mask
+  // takes away; a left shift of at most 3 keeps 15 within its byte.
+  const std::uint8_t depth = pixels.Depth();
+  const bool right = depth >= 3;
+  const int shift = right ? (depth - 3) % 32 : 3 - depth;
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const __m128i keep = _mm_set1_epi8(static_cast<char>(right ? 0xFF >> shift : 0xFF));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
+  FrameRows rows;
+  __m128i outside = _mm_setzero_si128();
+  for (std::size_t row = 0; row < kRows; ++row) {
+    // Columns 0-15, then 2-17.
+    for (const std::size_t step : {std::size_t{0}, kColumns - std::size_t{16}}) {
+      const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[row] + step));
+      const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
+      outside = _mm_or_si128(outside, _mm_and_si128(values, high));
+      const __m128i scaled = right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.At(static_cast<int>(row)).data() + step), scaled);
+    }
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) {
+    rows.CopyTo(frame);
+    return;
+  }
+#endif
+  for (std::size_t row = 0; row < kRows; ++row)
+    StoreBmlRow({texts[row], kColumns}, static_cast<int>(row), pixels, frame);
 }
 
 }  // namespace varnolux

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "conversion/convert_bml.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 
@@ -17,5 +18,10 @@ namespace varnolux {
 /// nothing, when one of the eight is not such a line; the lines are then
 /// read one by one. The texts are valid until the file is read again.
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
+
+/// Stores the pixels of eight row texts of 18 characters in the frame, as
+/// StoreBmlRow does row by row. Rows of the characters '0' to '?' (the digits
+/// and the six after them) are scaled sixteen pixels at a step.
+void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, FrameBuffer& frame);
 
 }  // namespace varnolux

@@ -35,7 +35,9 @@ class BmlScanner {
       // So are its eight rows usually plain: they are taken at once.
       std::array<const char*, kRows> texts;
       if (TakeBmlRows(input_, texts)) {
-        for (const char* text : texts) StoreRow({text, kRowLength});
+        StoreBmlRows(texts, pixels_, frame_);
+        row_ = kRows;
+        WriteFramePixels(frame_);
       }
     } else if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/bml_rows.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "tests/movie_support.h"
@@ -193,6 +194,45 @@ TEST(StoreBmlRow, StoresTheFirst18CharactersOfTheRowOnly) {
         for (int other = 0; other < 8; ++other) {
           const std::uint8_t expected = other == row ? c.pixels[static_cast<std::size_t>(column)] : 0xEE;
           ASSERT_EQ(frame.At(column, other), expected) << "column " << column << ", row " << other;
+        }
+      }
+    }
+  }
+}
+
+// Eight rows stored at once give, at every depth, the pixels that the pixel
+// rule gives each character: rows of '0' to '?' (each of the 16 in every
+// column somewhere), and the same with one character outside them, in the
+// first or the last column.
+TEST(StoreBmlRows, GiveThePixelRuleAtEveryDepth) {
+  std::array<std::string, 8> inside;
+  for (std::size_t row = 0; row < 8; ++row)
+    for (std::size_t column = 0; column < 18; ++column)
+      inside[row] += static_cast<char>('0' + (row * 5 + column * 3) % 16);
+  const auto textsOf = [](const std::array<std::string, 8>& rows) {
+    std::array<const char*, 8> texts;
+    for (std::size_t row = 0; row < 8; ++row) texts[row] = rows[row].data();
+    return texts;
+  };
+  std::vector<std::array<std::string, 8>> rowSets{inside};
+  for (const char outsider : {'/', '@', 'A', ' ', '\0', '\xB0', '\xFF'}) {
+    for (const std::size_t column : {std::size_t{0}, std::size_t{17}}) {
+      rowSets.push_back(inside);
+      rowSets.back()[5][column] = outsider;
+    }
+  }
+  for (int depth = 0; depth < 256; ++depth) {
+    const BmlPixelTable pixels(static_cast<std::uint8_t>(depth));
+    for (std::size_t set = 0; set < rowSets.size(); ++set) {
+      FrameBuffer frame;
+      frame.pixels.fill(0xEE);
+      StoreBmlRows(textsOf(rowSets[set]), pixels, frame);
+      for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 18; ++column) {
+          const auto character =
+              static_cast<unsigned char>(rowSets[set][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+          ASSERT_EQ(frame.At(column, row), BmlPixel(character, static_cast<std::uint8_t>(depth)))
+              << "depth " << depth << ", rows " << set << ", column " << column << ", row " << row;
         }
       }
     }

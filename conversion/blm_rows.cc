@@ -3,6 +3,10 @@
 #include <array>
 #include <bit>
 
+#if defined(__SSE2__)
+#include "conversion/turn_rows_sse2.h"
+#endif
+
 namespace varnolux {
 namespace {
 
@@ -40,7 +44,7 @@ bool HoldsItsColumns(const char* row) { return !IsBlank(row[0]) & !IsBlank(row[k
 
 }  // namespace
 
-bool TakeBlmRows(InputFile& input, FrameRows& rows) {
+bool TakeBlmRows(InputFile& input, FrameBuffer& frame) {
   const BlockIndex& index = input.Index();
   if (index.HoldsInnerCarriageReturn()) return false;
   const std::size_t start = input.Taken();
@@ -63,7 +67,20 @@ bool TakeBlmRows(InputFile& input, FrameRows& rows) {
   bool plain = misplaced == 0;
   for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
   if (!plain) return false;
+  // Decoded and turned into columns in registers, straight into the frame.
+#if defined(__SSE2__)
+  turn_rows::StoreColumns(
+      [first, stride](int row, int column) {
+        const __m128i characters =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
+        return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
+      },
+      frame);
+#else
+  FrameRows rows;
   for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
+  rows.CopyTo(frame);
+#endif
   input.Index().TakeLineFeedsBefore(start + runLength);
   input.Take(runLength);
   input.AtEnd();  // after the last LF, the only end test that may reach the system

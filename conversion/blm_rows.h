@@ -11,15 +11,16 @@
 
 namespace varnolux {
 
-/// Reads and decodes the eight row lines of a BLM frame in one step, when
-/// they lie in the block at hand and share one plain shape: all of one
-/// length, 18 to 31 bytes before the LF, with a byte that is not blank
-/// first and 18th, and the block holds no CR but before an LF. Their first 18
-/// characters are then exactly the rows that eight ReadMovieLine calls would
-/// give, and the one end test that could reach the system, after the last
-/// LF, is made as they would make it. Returns false, having read nothing,
-/// when the rows are not all of that shape; they are then read one by one.
-bool TakeBlmRows(InputFile& input, FrameRows& rows);
+/// Reads the eight row lines of a BLM frame and stores their pixels in the
+/// frame in one step, when they lie in the block at hand and share one plain
+/// shape: all of one length, 18 to 31 bytes before the LF, with a byte that
+/// is not blank first and 18th, and the block holds no CR but before an LF.
+/// Their first 18 characters are then exactly the rows that eight
+/// ReadMovieLine calls would give, and the one end test that could reach the
+/// system, after the last LF, is made as they would make it. Returns false,
+/// having read and stored nothing, when the rows are not all of that shape;
+/// they are then read one by one.
+bool TakeBlmRows(InputFile& input, FrameBuffer& frame);
 
 /// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
 /// other character a bright one (7).

@@ -41,10 +41,10 @@ void ConvertBlmFile(const std::string& path) {
     // The rows are read whatever they hold, each decoded before the next read
     // moves the line's bytes; a file that ends here fails with 100. Rows of
     // the usual plain shape are taken all eight in one step.
-    if (!TakeBlmRows(input, rows)) {
+    if (!TakeBlmRows(input, frame)) {
       for (int row = 0; row < kRows; ++row) StoreBlmRow(ReadMovieLine(input), row, rows);
+      rows.CopyTo(frame);
     }
-    rows.CopyTo(frame);
     WriteFramePixels(frame);
   }
   input.Close();

@@ -67,12 +67,14 @@ bool TakeBlmRows(InputFile& input, FrameBuffer& frame) {
   bool plain = misplaced == 0;
   for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
   if (!plain) return false;
-  // Decoded and turned into columns in registers, straight into the frame.
+  // Turned into columns in registers and decoded on the way into the frame:
+  // '0' is a dark pixel, every other character 7.
 #if defined(__SSE2__)
   turn_rows::StoreColumns(
       [first, stride](int row, int column) {
-        const __m128i characters =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
+      },
+      [](__m128i characters) {
         return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
       },
       frame);

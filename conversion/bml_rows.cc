@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "conversion/frame_rows.h"
-
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "conversion/turn_rows_sse2.h"
 #endif
 
 namespace varnolux {
@@ -82,22 +80,21 @@ void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
   const __m128i count = _mm_cvtsi32_si128(shift);
   const __m128i keep = _mm_set1_epi8(static_cast<char>(right ? 0xFF >> shift : 0xFF));
   const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
-  FrameRows rows;
+  // The rows are turned into columns as they stand and scaled on the way
+  // into the frame; any character outside '0' to '?' sends all eight rows
+  // through the table instead.
   __m128i outside = _mm_setzero_si128();
-  for (std::size_t row = 0; row < kRows; ++row) {
-    // Columns 0-15, then 2-17.
-    for (const std::size_t step : {std::size_t{0}, kColumns - std::size_t{16}}) {
-      const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[row] + step));
-      const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
-      outside = _mm_or_si128(outside, _mm_and_si128(values, high));
-      const __m128i scaled = right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.At(static_cast<int>(row)).data() + step), scaled);
-    }
-  }
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) {
-    rows.CopyTo(frame);
-    return;
-  }
+  turn_rows::StoreColumns(
+      [&texts](int row, int first) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[static_cast<std::size_t>(row)] + first));
+      },
+      [&](__m128i characters) {
+        const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
+        outside = _mm_or_si128(outside, _mm_and_si128(values, high));
+        return right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
+      },
+      frame);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) return;
 #endif
   for (std::size_t row = 0; row < kRows; ++row)
     StoreBmlRow({texts[row], kColumns}, static_cast<int>(row), pixels, frame);

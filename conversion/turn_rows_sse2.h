@@ -14,13 +14,15 @@ inline void StoreColumnPair(FrameBuffer& frame, int firstColumn, __m128i pair) {
 }
 
 /// Stores all 18 columns of the 8 rows that sixteen(row, first) gives, 16
-/// pixels of a row from column first on, for first 0 and 2. Columns 0 to 15
+/// bytes of a row from column first on, for first 0 and 2, each byte made a
+/// pixel by pixels(bytes) on the way into the frame. Columns 0 to 15
 /// are transposed by three rounds of interleaving: pairs of rows, then quads,
 /// then all 8, whose round gives whole columns, two to a register, in record
 /// order. Columns 16 and 17 come the same way from columns 2-17, of which
 /// only the high halves of each round are needed.
-template <typename Sixteen>
-void StoreColumns(const Sixteen& sixteen, FrameBuffer& frame) {
+template <typename Sixteen, typename Pixels>
+void StoreColumns(const Sixteen& sixteen, const Pixels& pixels, FrameBuffer& frame) {
+  const auto store = [&](int firstColumn, __m128i pair) { StoreColumnPair(frame, firstColumn, pixels(pair)); };
   {
     const __m128i row0 = sixteen(0, 0), row1 = sixteen(1, 0), row2 = sixteen(2, 0), row3 = sixteen(3, 0);
     const __m128i row4 = sixteen(4, 0), row5 = sixteen(5, 0), row6 = sixteen(6, 0), row7 = sixteen(7, 0);
@@ -35,21 +37,21 @@ void StoreColumns(const Sixteen& sixteen, FrameBuffer& frame) {
     const __m128i r4567c0 = _mm_unpacklo_epi16(r45lo, r67lo), r4567c4 = _mm_unpackhi_epi16(r45lo, r67lo);
     const __m128i r4567c8 = _mm_unpacklo_epi16(r45hi, r67hi), r4567c12 = _mm_unpackhi_epi16(r45hi, r67hi);
     // All 8 rows: 8 bytes per column, two columns per register.
-    StoreColumnPair(frame, 0, _mm_unpacklo_epi32(r0123c0, r4567c0));
-    StoreColumnPair(frame, 2, _mm_unpackhi_epi32(r0123c0, r4567c0));
-    StoreColumnPair(frame, 4, _mm_unpacklo_epi32(r0123c4, r4567c4));
-    StoreColumnPair(frame, 6, _mm_unpackhi_epi32(r0123c4, r4567c4));
-    StoreColumnPair(frame, 8, _mm_unpacklo_epi32(r0123c8, r4567c8));
-    StoreColumnPair(frame, 10, _mm_unpackhi_epi32(r0123c8, r4567c8));
-    StoreColumnPair(frame, 12, _mm_unpacklo_epi32(r0123c12, r4567c12));
-    StoreColumnPair(frame, 14, _mm_unpackhi_epi32(r0123c12, r4567c12));
+    store(0, _mm_unpacklo_epi32(r0123c0, r4567c0));
+    store(2, _mm_unpackhi_epi32(r0123c0, r4567c0));
+    store(4, _mm_unpacklo_epi32(r0123c4, r4567c4));
+    store(6, _mm_unpackhi_epi32(r0123c4, r4567c4));
+    store(8, _mm_unpacklo_epi32(r0123c8, r4567c8));
+    store(10, _mm_unpackhi_epi32(r0123c8, r4567c8));
+    store(12, _mm_unpacklo_epi32(r0123c12, r4567c12));
+    store(14, _mm_unpackhi_epi32(r0123c12, r4567c12));
   }
   constexpr int kLast = kColumns - 16;
   const __m128i r01 = _mm_unpackhi_epi8(sixteen(0, kLast), sixteen(1, kLast));
   const __m128i r23 = _mm_unpackhi_epi8(sixteen(2, kLast), sixteen(3, kLast));
   const __m128i r45 = _mm_unpackhi_epi8(sixteen(4, kLast), sixteen(5, kLast));
   const __m128i r67 = _mm_unpackhi_epi8(sixteen(6, kLast), sixteen(7, kLast));
-  StoreColumnPair(frame, 16, _mm_unpackhi_epi32(_mm_unpackhi_epi16(r01, r23), _mm_unpackhi_epi16(r45, r67)));
+  store(16, _mm_unpackhi_epi32(_mm_unpackhi_epi16(r01, r23), _mm_unpackhi_epi16(r45, r67)));
 }
 
 }  // namespace varnolux::turn_rows

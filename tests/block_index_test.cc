@@ -97,6 +97,36 @@ TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
   }
 }
 
+// The readers that take many lines at once look at the LF bits from any
+// offset, across the words they are kept in, and then take every LF before
+// an offset: both must agree with the block's own bytes.
+TEST(BlockIndex, GivesTheLineFeedBitsFromAnyOffsetAndTakesThoseBeforeOne) {
+  std::mt19937 random(146);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string block(64 + random() % 300, 'x');
+    for (char& c : block) c = random() % 5 == 0 ? '\n' : 'x';
+    std::string scanned = block;
+    BlockIndex index;
+    index.Scan(scanned);
+    for (std::size_t offset = 0; offset < block.size(); ++offset) {
+      SCOPED_TRACE(testing::Message() << "block of " << block.size() << " bytes, offset " << offset);
+      ASSERT_EQ(index.HoldsBitsFor(offset, 1), offset / 64 + 1 < (block.size() + 63) / 64);
+      if (index.HoldsBitsFor(offset, 1)) {
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < 64 && offset + i < block.size(); ++i)
+          expected |= std::uint64_t{block[offset + i] == '\n'} << i;
+        ASSERT_EQ(index.LineFeedBits(offset), expected);
+      }
+      BlockIndex taking;
+      std::string again = block;
+      taking.Scan(again);
+      taking.TakeLineFeedsBefore(offset);
+      const std::size_t next = block.find('\n', offset);
+      ASSERT_EQ(taking.TakeLineFeed(), next == std::string::npos ? BlockIndex::kNone : next);
+    }
+  }
+}
+
 // A smaller block after a larger one leaves nothing of the larger behind.
 TEST(BlockIndex, ForgetsTheBlockBefore) {
   BlockIndex index;

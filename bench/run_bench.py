@@ -2,16 +2,18 @@
 """Measures varnolux-convert against cat of the same files, and against the
 same conversion with one system call per byte. Run by `make bench`.
 
-Each measurement runs its commands in turn, alternating, after one warm-up
-run each, so that a slow moment of the machine falls on all of them alike;
-it prints medians. The corpora are generated once into the build folder.
+Each measurement first runs every one of its commands once, so that the
+files they read are in the page cache whatever ran before, then runs them in
+turn, alternating, so that a slow moment of the machine falls on all of them
+alike; it prints medians. Every timed run starts without its destination
+file, so that no run pays for freeing or writing back the pages of the run
+before it. The corpora are generated once into the build folder.
 """
 
 import argparse
 import hashlib
 import os
 import platform
-import resource
 import shutil
 import statistics
 import subprocess
@@ -21,6 +23,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "make_corpus.py")
 MIB = 1024 * 1024
+GOAL_RATIO = 1.3  # of the conversion to cat, in wall time and in processor time
 
 
 def corpus(work, megabytes, seed):
@@ -45,14 +48,21 @@ def movie_files(folder):
     return sorted(os.path.join(folder, name) for name in os.listdir(folder))
 
 
-def run_once(argv):
-    """Wall time and processor time (user and system) of one run, in seconds."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+def run_once(argv, destination, to_standard_output=False):
+    """Wall time and processor time (user and system, from the resource usage of the
+    process itself) of one run, in seconds. The destination is removed first, untimed;
+    a command that writes to its standard output gets it created there, timed."""
+    if os.path.exists(destination):
+        os.remove(destination)
     start = time.perf_counter()
-    subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    with open(destination, "wb") if to_standard_output else open(os.devnull, "wb") as out:
+        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return elapsed, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, argv)
+    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def peak_memory(argv):
@@ -64,15 +74,14 @@ def peak_memory(argv):
         return int(lines.read().split()[-1]) * 1024  # GNU time reports KiB
 
 
-def measure(commands, rounds, warm_up=None):
-    """Runs each command (or those named in warm_up) once to warm up, then all `rounds` times, alternating."""
-    for name, argv in commands.items():
-        if warm_up is None or name in warm_up:
-            run_once(argv)
+def measure(commands, rounds):
+    """Runs each command (the arguments of run_once) once to warm up, then all `rounds` times, alternating."""
+    for command in commands.values():
+        run_once(*command)
     samples = {name: [] for name in commands}
     for _ in range(rounds):
-        for name, argv in commands.items():
-            samples[name].append(run_once(argv))
+        for name, command in commands.items():
+            samples[name].append(run_once(*command))
     return {
         name: tuple(statistics.median(run[i] for run in runs) for i in (0, 1)) for name, runs in samples.items()
     }
@@ -100,14 +109,18 @@ def heading():
 
 
 def cat_command(files, destination):
-    # The shell opens (and empties) the destination inside the timed run, as the converter does.
-    return ["sh", "-c", 'exec cat "$@" > "$0"', destination] + files
+    # cat alone in its process, its standard output the destination.
+    return ["cat"] + files, destination, True
+
+
+def goal(text, ratio):
+    return (text, ratio <= GOAL_RATIO, "%.2f x" % ratio)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the build folder of the bench preset")
-    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--rounds", type=int, default=9)
     args = parser.parse_args()
 
     convert = os.path.join(args.build, "cli", "varnolux-convert")
@@ -129,8 +142,9 @@ def main():
     print("Machine: %s, %d cores, %s; Python %s" % (
         platform.processor() or platform.machine(), os.cpu_count(), platform.release(), platform.python_version()))
     print("Load average at start: %.2f %.2f %.2f (the machine may be shared)" % os.getloadavg())
-    print("Medians of %d alternating runs after one warm-up run each; MB = 10^6 bytes." % args.rounds)
-    print("Wall: elapsed time; CPU: user + system time of the process. Peak resident memory of the")
+    print("Medians of %d alternating runs after one warm-up run of every command; MB = 10^6 bytes." % args.rounds)
+    print("Wall: elapsed time; CPU: user + system time of the process (its own resource usage).")
+    print("Each timed run starts with its destination removed. Peak resident memory of the")
     print("conversion from /usr/bin/time, in a run of its own.")
 
     goals = []
@@ -140,9 +154,9 @@ def main():
         files = movie_files(folder)
         size = sum(os.path.getsize(f) for f in files)
         # All conversions write the same file, so that none pays for another's pages.
-        result = measure({"convert": [convert, folder, frames], "cat": cat_command(files, copy),
-                          "without sink": [convert_without_sink, folder, frames],
-                          "warnings": [convert, "--warnings", folder, frames]}, args.rounds)
+        result = measure({"convert": ([convert, folder, frames], frames), "cat": cat_command(files, copy),
+                          "without sink": ([convert_without_sink, folder, frames], frames),
+                          "warnings": ([convert, "--warnings", folder, frames], frames)}, args.rounds)
         t_convert, t_cat = result["convert"], result["cat"]
         peak = peak_memory([convert, folder, frames])
         convert_seconds[megabytes] = t_convert[0]
@@ -154,14 +168,16 @@ def main():
         row("varnolux-convert", t_convert, size, t_cat, peak)
         row("  run without a sink (window)", result["without sink"], size, t_cat)
         row("  varnolux-convert --warnings", result["warnings"], size, t_cat)
-        run_once([convert_without_sink, folder, frames_without_sink])
-        run_once([convert, "--warnings", folder, frames_warned])
+        run_once([convert, folder, frames], frames)
+        run_once([convert_without_sink, folder, frames_without_sink], frames_without_sink)
+        run_once([convert, "--warnings", folder, frames_warned], frames_warned)
         same = same_bytes(frames, frames_without_sink) and same_bytes(frames, frames_warned)
         os.remove(frames_without_sink)
         os.remove(frames_warned)
         print("  Same frame file without a sink and with --warnings: %s" % ("yes" if same else "NO"))
-        ratio = t_convert[0] / t_cat[0]
-        goals.append(("%g MB corpus: conversion at most 1.5 x cat" % megabytes, ratio <= 1.5, "%.2f x" % ratio))
+        goals.append(goal("%g MB corpus: wall time at most %.1f x cat's" % (megabytes, GOAL_RATIO), t_convert[0] / t_cat[0]))
+        goals.append(goal("%g MB corpus: processor time at most %.1f x cat's" % (megabytes, GOAL_RATIO),
+                          t_convert[1] / t_cat[1]))
         goals.append(("%g MB corpus: peak resident memory under 16 MiB" % megabytes, peak < 16 * MIB,
                       "%.1f MiB" % (peak / MIB)))
 
@@ -170,8 +186,9 @@ def main():
     files = movie_files(folder)
     size = sum(os.path.getsize(f) for f in files)
     rounds = 3
-    result = measure({"convert": [convert, folder, frames], "one-byte": [convert_one_byte, folder, frames_one_byte],
-                      "cat": cat_command(files, copy)}, rounds, warm_up=("convert", "cat"))
+    result = measure({"convert": ([convert, folder, frames], frames),
+                      "one-byte": ([convert_one_byte, folder, frames_one_byte], frames_one_byte),
+                      "cat": cat_command(files, copy)}, rounds)
     t_convert, t_one, t_cat = result["convert"], result["one-byte"], result["cat"]
     print()
     print("Corpus of %.1f MB: %d movies; one-byte batches, medians of %d alternating runs" % (
@@ -180,8 +197,8 @@ def main():
     row("cat of the files into one file", t_cat, size)
     row("varnolux-convert", t_convert, size, t_cat)
     row("one-byte batches", t_one, size, t_cat)
-    print("  One-byte runs not warmed up: the batched warm-up has read the same files.")
-    print("  Same frame file with one-byte batches: %s" % ("yes" if same_bytes(frames, frames_one_byte) else "NO"))
+    identical = same_bytes(frames, frames_one_byte)
+    print("  Same frame file with one-byte batches: %s" % ("yes" if identical else "NO"))
     one_byte_ratio = t_one[0] / t_convert[0]
     print("  One-byte batches take %.0f x as long as the batched conversion." % one_byte_ratio)
     print("  Scaled to the 200 MB corpus (time grows with the bytes): about %.0f s, %.0f x the batched run there."
@@ -189,9 +206,11 @@ def main():
 
     print()
     print("Goals:")
+    goals.append(("1 MB corpus: frame file identical to the one-byte build's", identical, "yes" if identical else "no"))
     for text, met, figure in goals:
-        print("  %-50s %-9s %s" % (text, figure, "met" if met else "NOT MET"))
-    print("  %-50s %.0f x" % ("ratio of one-byte batches to batched I/O", one_byte_ratio))
+        print("  %-56s %-9s %s" % (text, figure, "met" if met else "NOT MET"))
+    print("  %-56s %.0f x" % ("ratio of one-byte batches to batched I/O", one_byte_ratio))
+    print("Load average at the end: %.2f %.2f %.2f" % os.getloadavg())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,5 @@
 #include "conversion/block_index.h"
 
-#include <algorithm>
-
 // Wider steps on x86 built with SSE2, which every x86-64 build is.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -33,95 +31,102 @@ GroupBits ScanBytes(char* bytes, std::size_t count) {
   return bits;
 }
 
-struct BytesAtATime {
-  GroupBits operator()(char* bytes) const { return ScanBytes(bytes, 64); }
+// Where the CR bytes of a block stand against its LF bytes, group after
+// group: a CR is harmless when an LF follows it. The group's last byte is
+// checked against the next group's first, or counts at the block's end.
+class CarriageReturnCheck {
+ public:
+  void Note(const GroupBits& bits) {
+    // Most files have no CR at all, or one before every LF.
+    if ((bits.carriageReturns | carriageReturnAtGroupEnd_) == 0) return;
+    inner_ |= carriageReturnAtGroupEnd_ & ~bits.lineFeeds;
+    inner_ |= bits.carriageReturns & ~(bits.lineFeeds >> 1) & ~(std::uint64_t{1} << 63);
+    carriageReturnAtGroupEnd_ = bits.carriageReturns >> 63;
+  }
+  bool FoundInner() const { return (inner_ | carriageReturnAtGroupEnd_) != 0; }
+
+ private:
+  std::uint64_t inner_ = 0;
+  std::uint64_t carriageReturnAtGroupEnd_ = 0;
 };
+
+// The bytes of the block after its last whole group of 64.
+bool ScanTail(std::span<char> block, std::uint64_t* lineFeeds, CarriageReturnCheck& check) {
+  const std::size_t whole = block.size() / 64;
+  if (block.size() % 64 != 0) {
+    const GroupBits bits = ScanBytes(block.data() + 64 * whole, block.size() % 64);
+    lineFeeds[whole] = bits.lineFeeds;
+    check.Note(bits);
+  }
+  return check.FoundInner();
+}
+
+bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
+  CarriageReturnCheck check;
+  for (std::size_t group = 0; group < block.size() / 64; ++group) {
+    const GroupBits bits = ScanBytes(block.data() + 64 * group, 64);
+    lineFeeds[group] = bits.lineFeeds;
+    check.Note(bits);
+  }
+  return ScanTail(block, lineFeeds, check);
+}
 
 #if VARNOLUX_X86_STEPS
 // Adding 128 - 'a' moves a-z to the bottom of the signed range, where one
 // signed comparison finds exactly them; their case bit is then taken away.
-struct SixteenBytesAtATime {
-  GroupBits operator()(char* bytes) const {
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i moveLowerToBottom = _mm_set1_epi8(static_cast<char>(128 - 'a'));
-    const __m128i belowLowerEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
-    const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+// The constants are made once, outside the loop over the groups.
+bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i moveLowerToBottom = _mm_set1_epi8(static_cast<char>(128 - 'a'));
+  const __m128i belowLowerEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+  CarriageReturnCheck check;
+  for (std::size_t group = 0; group < block.size() / 64; ++group) {
     GroupBits bits;
     for (int step = 0; step < 4; ++step) {
-      auto* const at = reinterpret_cast<__m128i*>(bytes + 16 * step);
+      auto* const at = reinterpret_cast<__m128i*>(block.data() + 64 * group + 16 * step);
       const __m128i v = _mm_loadu_si128(at);
-      const auto lineFeeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
-      const auto carriageReturns =
+      const auto lineFeedBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
+      const auto carriageReturnBits =
           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, carriageReturn)));
-      bits.lineFeeds |= std::uint64_t{lineFeeds} << (16 * step);
-      bits.carriageReturns |= std::uint64_t{carriageReturns} << (16 * step);
+      bits.lineFeeds |= std::uint64_t{lineFeedBits} << (16 * step);
+      bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (16 * step);
       const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
       _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
     }
-    return bits;
+    lineFeeds[group] = bits.lineFeeds;
+    check.Note(bits);
   }
-};
+  return ScanTail(block, lineFeeds, check);
+}
 
 // The same in steps of 32 bytes, for processors that have them.
-struct ThirtyTwoBytesAtATime {
-  [[gnu::target("avx2")]] GroupBits operator()(char* bytes) const {
-    const __m256i lineFeed = _mm256_set1_epi8('\n');
-    const __m256i carriageReturn = _mm256_set1_epi8('\r');
-    const __m256i moveLowerToBottom = _mm256_set1_epi8(static_cast<char>(128 - 'a'));
-    const __m256i belowLowerEnd = _mm256_set1_epi8(static_cast<char>(-128 + 26));
-    const __m256i caseBit = _mm256_set1_epi8('a' - 'A');
+[[gnu::target("avx2")]] bool ScanInThirtyTwos(std::span<char> block, std::uint64_t* lineFeeds) {
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i carriageReturn = _mm256_set1_epi8('\r');
+  const __m256i moveLowerToBottom = _mm256_set1_epi8(static_cast<char>(128 - 'a'));
+  const __m256i belowLowerEnd = _mm256_set1_epi8(static_cast<char>(-128 + 26));
+  const __m256i caseBit = _mm256_set1_epi8('a' - 'A');
+  CarriageReturnCheck check;
+  for (std::size_t group = 0; group < block.size() / 64; ++group) {
     GroupBits bits;
     for (int step = 0; step < 2; ++step) {
-      auto* const at = reinterpret_cast<__m256i*>(bytes + 32 * step);
+      auto* const at = reinterpret_cast<__m256i*>(block.data() + 64 * group + 32 * step);
       const __m256i v = _mm256_loadu_si256(at);
-      const auto lineFeeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
-      const auto carriageReturns =
+      const auto lineFeedBits =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
+      const auto carriageReturnBits =
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
-      bits.lineFeeds |= std::uint64_t{lineFeeds} << (32 * step);
-      bits.carriageReturns |= std::uint64_t{carriageReturns} << (32 * step);
+      bits.lineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
+      bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (32 * step);
       const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
       _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
     }
-    return bits;
-  }
-};
-#endif
-
-// The pass over a block, whole groups of 64 bytes in the steps given. It
-// is built once for every kind of step, each in a function of its own, so
-// that the steps of a group are laid out inline.
-template <typename GroupScanner>
-[[gnu::always_inline]] inline bool ScanGroups(std::span<char> block, std::uint64_t* lineFeeds,
-                                              const GroupScanner& scanGroup) {
-  const std::size_t groups = (block.size() + 63) / 64;
-  std::uint64_t inner = 0;
-  std::uint64_t carriageReturnAtGroupEnd = 0;
-  for (std::size_t group = 0; group < groups; ++group) {
-    char* const bytes = block.data() + 64 * group;
-    const std::size_t count = std::min<std::size_t>(64, block.size() - 64 * group);
-    const GroupBits bits = count == 64 ? scanGroup(bytes) : ScanBytes(bytes, count);
     lineFeeds[group] = bits.lineFeeds;
-    // A CR is harmless when an LF follows it. The group's last byte is
-    // checked against the next group's first, or counts at the block's end.
-    inner |= carriageReturnAtGroupEnd & ~bits.lineFeeds;
-    inner |= bits.carriageReturns & ~(bits.lineFeeds >> 1) & ~(std::uint64_t{1} << 63);
-    carriageReturnAtGroupEnd = bits.carriageReturns >> 63;
+    check.Note(bits);
   }
-  return (inner | carriageReturnAtGroupEnd) != 0;
-}
-
-bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
-  return ScanGroups(block, lineFeeds, BytesAtATime{});
-}
-
-#if VARNOLUX_X86_STEPS
-bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
-  return ScanGroups(block, lineFeeds, SixteenBytesAtATime{});
-}
-
-[[gnu::target("avx2")]] bool ScanInThirtyTwos(std::span<char> block, std::uint64_t* lineFeeds) {
-  return ScanGroups(block, lineFeeds, ThirtyTwoBytesAtATime{});
+  return ScanTail(block, lineFeeds, check);
 }
 #endif
 

@@ -48,6 +48,44 @@ class BlockIndex {
     return at;
   }
 
+  /// Whether the index holds the bits of the given bytes from the offset on,
+  /// and one word after them, as LineFeedBits needs.
+  bool HoldsBitsFor(std::size_t offset, std::size_t bytes) const {
+    return bytes > 0 && (offset + bytes - 1) / 64 + 1 < words_;
+  }
+
+  /// The LF bits of the 64 bytes from the offset on, bit i for the byte at
+  /// offset + i, taken or not; HoldsBitsFor must hold for its first byte.
+  std::uint64_t LineFeedBits(std::size_t offset) const {
+    const std::size_t word = offset / 64;
+    const std::size_t bit = offset % 64;
+    // Shifted in two steps, as a shift by 64 would not give 0.
+    return lineFeeds_[word] >> bit | (lineFeeds_[word + 1] << 1) << (63 - bit);
+  }
+
+  /// Where taking stands, so that LF bytes taken ahead can be given back.
+  struct Mark {
+    std::size_t word;
+    std::uint64_t pending;
+  };
+  Mark Position() const { return {word_, pending_}; }
+  void Restore(Mark mark) {
+    word_ = mark.word;
+    pending_ = mark.pending;
+  }
+
+  /// Takes every LF before the offset, which lies in the block or at its
+  /// end: the lines before it have been read without the index.
+  void TakeLineFeedsBefore(std::size_t offset) {
+    word_ = offset / 64;
+    if (word_ >= words_) {
+      word_ = words_ > 0 ? words_ - 1 : 0;
+      pending_ = 0;
+      return;
+    }
+    pending_ = lineFeeds_[word_] & ~((std::uint64_t{1} << (offset % 64)) - 1);
+  }
+
   /// Whether a CR stands anywhere but right before an LF: only then can one
   /// be left inside a trimmed line. A CR that ends the block counts, as
   /// what follows it is not known yet.

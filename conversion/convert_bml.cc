@@ -1,5 +1,6 @@
 #include "conversion/convert_bml.h"
 
+#include "conversion/bml_rows.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
@@ -14,10 +15,13 @@ constexpr std::size_t kRowTextLength = 1000;
 constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
+// The value text of an attribute whose '=' ends at the offset.
+std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
+
 template <typename Report>
 class BmlScanner {
  public:
-  explicit BmlScanner(Report& report) : report_(report) {}
+  BmlScanner(InputFile& input, Report& report) : input_(input), report_(report) {}
 
   // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
@@ -32,10 +36,19 @@ class BmlScanner {
       report_.FrameBegins();
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
-      const auto duration = AttributeValue(line, "DURATION=");
+      // The usual frame tag names its duration first, where no search is needed.
+      const auto duration = line.substr(6, 10) == " DURATION=" ? ValueAfter(line, 16)
+                                                                : AttributeValue(line, "DURATION=");
       const std::int32_t milliseconds = duration ? ParseInteger(*duration) : 0;
       WriteFrameTicks(milliseconds);
       if (duration) report_.Duration(milliseconds);
+      // So are its eight rows usually plain: they are taken at once.
+      std::array<const char*, kRows> texts;
+      if (TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
+        StoreBmlRows(texts, pixels_, frame_);
+        row_ = kRows;
+        WriteFramePixels(frame_);
+      }
     } else if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");
       SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
@@ -59,6 +72,7 @@ class BmlScanner {
     if (++row_ == kRows) WriteFramePixels(frame_);
   }
 
+  InputFile& input_;
   Report& report_;
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
@@ -68,7 +82,7 @@ class BmlScanner {
 template <typename Report>
 void ConvertBml(const std::string& path, Report& report) {
   InputFile input(path);
-  BmlScanner<Report> scanner(report);
+  BmlScanner<Report> scanner(input, report);
   while (!input.AtEnd()) {
     report.NextLine();
     scanner.Scan(ReadMovieLine(input));
@@ -83,14 +97,22 @@ void ConvertBml(const std::string& path, Report& report) {
 std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name) {
   const auto at = line.find(name);
   if (at == std::string_view::npos) return std::nullopt;
+  return ValueAfter(line, at + name.size());
+}
+
+namespace {
+
+std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
   // The character after '=' (the opening quote of a well-formed file) is passed over.
-  const auto start = at + name.size() + 1;
+  const auto start = afterEquals + 1;
   if (start >= line.size()) return std::string_view();
   const std::string_view window = line.substr(start, kValueLength);
   const auto quote = window.find('"');
   if (quote == std::string_view::npos) return std::string_view();
   return window.substr(0, quote);
 }
+
+}  // namespace
 
 std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
   if (depth >= 3) {

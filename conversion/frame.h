@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "conversion/frame_layout.h"
+#include "conversion/output_file.h"
 
 namespace varnolux {
 
@@ -13,18 +14,25 @@ struct FrameBuffer {
   std::array<std::uint8_t, kPixelBytes> pixels{};
 
   // Indexed in size_t, so that a row's 18 stores fold into fixed offsets from one base.
-  std::uint8_t& At(int column, int row) {
-    return pixels[PixelIndex(column, row)];
-  }
+  std::uint8_t& At(int column, int row) { return pixels[PixelIndex(column, row)]; }
 };
 
 /// The low 16 bits of the duration, unsigned, in whole ticks of kTickMilliseconds.
-std::uint16_t DurationToTicks(std::int32_t milliseconds);
+inline std::uint16_t DurationToTicks(std::int32_t milliseconds) {
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(milliseconds) / kTickMilliseconds);
+}
+
+// Both writes come once a frame, so they are inline.
 
 /// Appends a frame record's tick count, low byte first, to the frame file.
-void WriteFrameTicks(std::int32_t milliseconds);
+inline void WriteFrameTicks(std::int32_t milliseconds) {
+  const std::uint16_t ticks = DurationToTicks(milliseconds);
+  const std::array<std::uint8_t, kTickBytes> bytes{static_cast<std::uint8_t>(ticks % 256),
+                                                   static_cast<std::uint8_t>(ticks / 256)};
+  TheOutputFile().Write(bytes);
+}
 
 /// Appends a frame record's kPixelBytes pixel bytes to the frame file.
-void WriteFramePixels(const FrameBuffer& frame);
+inline void WriteFramePixels(const FrameBuffer& frame) { TheOutputFile().Write(frame.pixels); }
 
 }  // namespace varnolux

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/diagnostics.h"
+#include "conversion/frame_layout.h"
 
 namespace varnolux {
 
@@ -20,7 +21,12 @@ class InputFile;
 
 class NoReport {
  public:
+  /// Whether the report must see each row of a frame, which keeps the
+  /// converters from taking a frame's eight rows in one step.
+  static constexpr bool kLooksAtEachRow = false;
+
   void NextLine() {}
+  void LinesTaken(std::size_t) {}
   void Closing() {}
   void FrameBegins() {}
   void Duration(std::int32_t) {}
@@ -38,6 +44,8 @@ class ErrorReport : public NoReport {
 
   /// A line is about to be read: a failure from here on is placed on it.
   void NextLine() { ++line_; }
+  /// So many lines were read in one step.
+  void LinesTaken(std::size_t lines) { line_ += lines; }
   /// The lines are done: a failure from here on concerns the file as a whole.
   void Closing() { line_ = 0; }
   /// Called while a failure is handled: reports it at its place, unless the
@@ -58,6 +66,8 @@ class ErrorReport : public NoReport {
 
 class WarningReport : public ErrorReport {
  public:
+  static constexpr bool kLooksAtEachRow = true;
+
   using ErrorReport::ErrorReport;
 
   void FrameBegins();
@@ -98,6 +108,27 @@ class WarningReport : public ErrorReport {
   std::array<bool, 256> changes_{};
   int changesDepth_ = -1;
 };
+
+/// Takes a frame's eight row lines in one step through take(), which returns
+/// whether it took them, unless the report must see each row. The lines are
+/// counted once taken; the one failure that the step can meet, the end test
+/// after the last of them, is placed on that last line, as row by row.
+template <typename Report, typename Take>
+bool TakeRowsAtOnce(Report& report, Take take) {
+  if constexpr (Report::kLooksAtEachRow) {
+    return false;
+  } else {
+    bool taken = false;
+    try {
+      taken = take();
+    } catch (...) {
+      report.LinesTaken(kRows);
+      throw;
+    }
+    if (taken) report.LinesTaken(kRows);
+    return taken;
+  }
+}
 
 /// Converts one movie, convert(report) doing the work, with the report the
 /// options ask for: none without a sink, errors, or warnings as well.

@@ -62,22 +62,9 @@ std::optional<std::int32_t> Parse(std::string_view text) {
   return ParseDecimal(text, false);
 }
 
-// The usual duration or depth: a few plain digits, which no rule below
-// reads otherwise, and nine of which cannot overflow.
-std::optional<std::int32_t> ParsePlainDigits(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  std::int32_t value = 0;
-  for (const char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 }  // namespace
 
-std::int32_t ParseInteger(std::string_view text) {
-  if (const auto value = ParsePlainDigits(text)) return *value;
+std::int32_t parse_integer::ParseOtherForms(std::string_view text) {
   if (const auto value = Parse(text)) return *value;
   throw EConvertError("'" + std::string(text) + "' ist kein gültiger Integerwert");
 }

@@ -9,6 +9,23 @@ namespace varnolux {
 /// optional sign, or a hexadecimal prefix ($, X, 0X in either case) and at
 /// most 8 significant hexadecimal digits in two's complement. Nothing may
 /// follow; a NUL byte ends the text. Raises EConvertError otherwise.
-std::int32_t ParseInteger(std::string_view text);
+inline std::int32_t ParseInteger(std::string_view text);
+
+namespace parse_integer {
+/// Every form but the usual one, and the failure.
+std::int32_t ParseOtherForms(std::string_view text);
+}  // namespace parse_integer
+
+// Most numbers of a movie are a few plain digits, which no other rule reads
+// otherwise and nine of which cannot overflow: they are read inline.
+inline std::int32_t ParseInteger(std::string_view text) {
+  if (text.empty() || text.size() > 9) return parse_integer::ParseOtherForms(text);
+  std::int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return parse_integer::ParseOtherForms(text);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 }  // namespace varnolux

@@ -70,6 +70,63 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
   }
 }
 
+// A CR on a group's last byte is judged by the next group's first, also when
+// that group or every group after it holds no CR, and at the block's end.
+TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
+  const struct {
+    std::size_t carriageReturnAt;
+    std::size_t lineFeedAt;  // or none, past the block
+    std::size_t size;
+  } cases[] = {
+      {63, 64, 200}, {63, 65, 200}, {63, 300, 200}, {127, 128, 129}, {127, 300, 128},
+      {63, 64, 65},  {62, 63, 200}, {62, 64, 200},  {199, 300, 200}, {0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    std::string block(c.size, 'x');
+    block[c.carriageReturnAt] = '\r';
+    if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
+    for (const ScanSteps steps : {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes}) {
+      if (!BlockIndex::CanTake(steps)) continue;
+      std::string scanned = block;
+      BlockIndex index;
+      index.Scan(scanned, steps);
+      EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
+          << Name(steps) << ", CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size
+          << " bytes";
+    }
+  }
+}
+
+// The readers that take many lines at once look at the LF bits from any
+// offset, across the words they are kept in, and then take every LF before
+// an offset: both must agree with the block's own bytes.
+TEST(BlockIndex, GivesTheLineFeedBitsFromAnyOffsetAndTakesThoseBeforeOne) {
+  std::mt19937 random(146);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string block(64 + random() % 300, 'x');
+    for (char& c : block) c = random() % 5 == 0 ? '\n' : 'x';
+    std::string scanned = block;
+    BlockIndex index;
+    index.Scan(scanned);
+    for (std::size_t offset = 0; offset < block.size(); ++offset) {
+      SCOPED_TRACE(testing::Message() << "block of " << block.size() << " bytes, offset " << offset);
+      ASSERT_EQ(index.HoldsBitsFor(offset, 1), offset / 64 + 1 < (block.size() + 63) / 64);
+      if (index.HoldsBitsFor(offset, 1)) {
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < 64 && offset + i < block.size(); ++i)
+          expected |= std::uint64_t{block[offset + i] == '\n'} << i;
+        ASSERT_EQ(index.LineFeedBits(offset), expected);
+      }
+      BlockIndex taking;
+      std::string again = block;
+      taking.Scan(again);
+      taking.TakeLineFeedsBefore(offset);
+      const std::size_t next = block.find('\n', offset);
+      ASSERT_EQ(taking.TakeLineFeed(), next == std::string::npos ? BlockIndex::kNone : next);
+    }
+  }
+}
+
 // A smaller block after a larger one leaves nothing of the larger behind.
 TEST(BlockIndex, ForgetsTheBlockBefore) {
   BlockIndex index;

@@ -263,6 +263,64 @@ TEST(ConvertBlmFile, RowsAreTheEightLinesAfterTheDurationWhateverTheyHold) {
   });
 }
 
+// The rows of most frames share one plain shape: each case bends it in one
+// row (or in all), and gets what the rows' lines say, row by row.
+TEST(ConvertBlmFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
+  std::array<std::string, 8> plain, bright;  // bright: the expected rows, '7' for each '1'
+  for (std::size_t row = 0; row < 8; ++row) {
+    plain[row] = std::string(18, '0');
+    plain[row][row] = plain[row][17 - row] = '1';
+    bright[row] = plain[row];
+    std::replace(bright[row].begin(), bright[row].end(), '1', '7');
+  }
+  const std::string row3Cut = plain[3].substr(0, 17);           // 17 characters: column 17 is 0
+  const std::string row3CutBright = bright[3].substr(0, 17) + "0";
+  const auto rowsWith = [&](std::string row3, std::string_view end = "\n", std::string tail = "") {
+    std::string rows;
+    for (std::size_t row = 0; row < 8; ++row) rows += (row == 3 ? row3 : plain[row] + tail) + std::string(end);
+    return rows;
+  };
+  const auto expect = [&](std::string_view row3, std::array<std::string, 8> rows = {}) {
+    if (rows[0].empty()) {
+      rows = bright;
+      rows[3] = row3;
+    }
+    return Concat({FrameOfRows(5, DigitRows({rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6],
+                                             rows[7]})),
+                   kBrightFrameOf1Tick});
+  };
+  std::string row3Blank = plain[3], row3BlankBright = bright[3];
+  row3Blank[5] = ' ';
+  row3BlankBright[5] = '7';
+  const struct {
+    const char* what;
+    std::string rows;
+    Bytes bytes;
+  } cases[] = {
+      {"plain rows", rowsWith(plain[3]), expect(bright[3])},
+      {"CR LF", rowsWith(plain[3], "\r\n"), expect(bright[3])},
+      {"30 bytes each", rowsWith(plain[3] + "111111111111", "\n", "111111111111"), expect(bright[3])},
+      {"31 bytes each", rowsWith(plain[3] + "1111111111111", "\n", "1111111111111"), expect(bright[3])},
+      {"one row longer", rowsWith(plain[3] + "1"), expect(bright[3])},
+      {"a blank first", rowsWith(" " + row3Cut), expect(row3CutBright)},
+      {"a NUL first", rowsWith(std::string(1, '\0') + row3Cut), expect(row3CutBright)},
+      {"a blank 18th", rowsWith(row3Cut + " "), expect(row3CutBright)},
+      {"a CR inside", rowsWith(plain[3].substr(0, 9) + "\r" + plain[3].substr(9, 8)), expect(row3CutBright)},
+      {"a blank inside", rowsWith(row3Blank), expect(row3BlankBright)},
+      {"high bytes first and 18th", rowsWith("\x80" + plain[3].substr(1, 16) + "\xFF"),
+       expect("7" + bright[3].substr(1, 16) + "7")},
+      // Row 3 split in two by an LF in place of its 10th byte: the rows after
+      // it move down, and row 7's line is no row.
+      {"an LF inside", rowsWith(plain[3].substr(0, 9) + "\n" + plain[3].substr(10)),
+       expect("", {bright[0], bright[1], bright[2], bright[3].substr(0, 9) + "000000000",
+                   bright[3].substr(10) + "0000000000", bright[4], bright[5], bright[6]})},
+  };
+  std::vector<BlmCase> blmCases;
+  // A frame after each, so that the bytes after the rows reach past what a fast reader looks at.
+  for (const auto& c : cases) blmCases.push_back({c.what, "@100\n" + c.rows + "@20\n" + kBrightRows, c.bytes});
+  ExpectCases(blmCases);
+}
+
 TEST(ConvertBlmFile, EndOfFileInsideAFrameKeepsItsTickBytes) {
   const Bytes frameThenTicks = Concat({RowsFrame(5), Bytes{10, 0}});
   ExpectCases({

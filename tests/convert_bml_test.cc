@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "conversion/bml_rows.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "tests/movie_support.h"
@@ -198,6 +200,45 @@ TEST(StoreBmlRow, StoresTheFirst18CharactersOfTheRowOnly) {
   }
 }
 
+// Eight rows stored at once give, at every depth, the pixels that the pixel
+// rule gives each character: rows of '0' to '?' (each of the 16 in every
+// column somewhere), and the same with one character outside them, in the
+// first or the last column.
+TEST(StoreBmlRows, GiveThePixelRuleAtEveryDepth) {
+  std::array<std::string, 8> inside;
+  for (std::size_t row = 0; row < 8; ++row)
+    for (std::size_t column = 0; column < 18; ++column)
+      inside[row] += static_cast<char>('0' + (row * 5 + column * 3) % 16);
+  const auto textsOf = [](const std::array<std::string, 8>& rows) {
+    std::array<const char*, 8> texts;
+    for (std::size_t row = 0; row < 8; ++row) texts[row] = rows[row].data();
+    return texts;
+  };
+  std::vector<std::array<std::string, 8>> rowSets{inside};
+  for (const char outsider : {'/', '@', 'A', ' ', '\0', '\xB0', '\xFF'}) {
+    for (const std::size_t column : {std::size_t{0}, std::size_t{17}}) {
+      rowSets.push_back(inside);
+      rowSets.back()[5][column] = outsider;
+    }
+  }
+  for (int depth = 0; depth < 256; ++depth) {
+    const BmlPixelTable pixels(static_cast<std::uint8_t>(depth));
+    for (std::size_t set = 0; set < rowSets.size(); ++set) {
+      FrameBuffer frame;
+      frame.pixels.fill(0xEE);
+      StoreBmlRows(textsOf(rowSets[set]), pixels, frame);
+      for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 18; ++column) {
+          const auto character =
+              static_cast<unsigned char>(rowSets[set][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+          ASSERT_EQ(frame.At(column, row), BmlPixel(character, static_cast<std::uint8_t>(depth)))
+              << "depth " << depth << ", rows " << set << ", column " << column << ", row " << row;
+        }
+      }
+    }
+  }
+}
+
 TEST(ConvertBmlFile, TheBitsValueGivesTheDepthModulo256) {
   const Row depth0 = {0, 8, 56, 72, 136, 176, 248};
   const Row depth3 = {0, 1, 7, 9, 17, 22, 255};
@@ -347,6 +388,64 @@ TEST(ConvertBmlFile, FollowsTheStateTable) {
       {"nothing to convert", "<?xml version=\"1.0\"?>\n<header>\n</header>\n\n", {}},
       {"empty file", "", {}},
   });
+}
+
+// The eight rows after most frame tags share one plain shape: each case
+// bends it in row 3, and gets what the rows' lines say, line by line.
+TEST(ConvertBmlFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
+  std::array<std::string, 8> plain;  // at depth 3 each digit is its own pixel value
+  for (std::size_t row = 0; row < 8; ++row)
+    for (std::size_t column = 0; column < 18; ++column) plain[row] += static_cast<char>('0' + (row + column) % 8);
+  const auto pixelsOf = [](std::string_view text) {
+    Row pixels{};
+    for (std::size_t column = 0; column < 18 && column < text.size(); ++column)
+      pixels[column] = BmlPixel(static_cast<unsigned char>(text[column]), 3);
+    return pixels;
+  };
+  // The frame, with row 3 as given and the expected row text of row 3.
+  const auto frameWith = [&](const std::string& row3Line, std::string_view indent = "    ",
+                             std::string_view end = "\n") {
+    std::string lines = "  <frame duration=\"100\">" + std::string(end);
+    for (std::size_t row = 0; row < 8; ++row)
+      lines += (row == 3 ? row3Line : std::string(indent) + "<row>" + plain[row] + "</row>") + std::string(end);
+    return lines + "  </frame>" + std::string(end);
+  };
+  const auto expect = [&](std::string_view row3Text) {
+    PixelRows rows;
+    for (std::size_t row = 0; row < 8; ++row) rows[row] = pixelsOf(plain[row]);
+    rows[3] = pixelsOf(row3Text);
+    return FrameOfRows(5, rows);
+  };
+  const std::string cut = plain[3].substr(0, 17);
+  const std::string blanks15(15, ' '), blanks16(16, ' ');
+  const struct {
+    const char* what;
+    std::string frame;
+    Bytes bytes;
+  } cases[] = {
+      {"plain rows", frameWith("    <row>" + plain[3] + "</row>"), expect(plain[3])},
+      {"CR LF", frameWith("    <row>" + plain[3] + "</row>", "    ", "\r\n"), expect(plain[3])},
+      {"tabs in front", frameWith("\t\t<row>" + plain[3] + "</row>", "\t\t"), expect(plain[3])},
+      {"15 blanks in front", frameWith(blanks15 + "<row>" + plain[3] + "</row>", blanks15), expect(plain[3])},
+      {"16 blanks in front", frameWith(blanks16 + "<row>" + plain[3] + "</row>", blanks16), expect(plain[3])},
+      {"no closing tag", frameWith("    <ROW>" + plain[3]), expect(plain[3])},
+      {"a blank first in the row text", frameWith("    <row> " + cut + "</row>"), expect(cut + "<")},
+      {"a blank 18th in the row text", frameWith("    <row>" + cut + " </row>"), expect(cut + " ")},
+      {"a blank 18th at the line's end", frameWith("    <row>" + cut + " "), expect(cut)},
+      {"a CR inside the row text", frameWith("    <row>" + cut.substr(0, 5) + "\r" + cut.substr(5) + "</row>"),
+       expect(cut + "<")},
+      {"a short row text", frameWith("    <row>0123</row>"), expect("0123</ROW>")},
+      {"a comment among the rows", frameWith("    <!-- row 3 -->\n    <row>" + plain[3] + "</row>"),
+       expect(plain[3])},
+      // No row tag: the frame gets 7 rows and keeps its tick bytes only.
+      {"a row tag with an attribute", frameWith("    <row x=\"1\">" + plain[3] + "</row>"), Bytes{5, 0}},
+  };
+  const std::string after = "  <frame duration=\"20\">\n" + Rows(8, EighteenOf('7')) + "  </frame>\n</blm>\n";
+  std::vector<BmlCase> bmlCases;
+  // A frame after each, so that the rows' bytes are not the last of the block.
+  for (const auto& c : cases)
+    bmlCases.push_back({c.what, "<blm bits=\"3\">\n" + c.frame + after, Concat({c.bytes, FrameOfRows(1, Fill(7))})});
+  ExpectCases(bmlCases);
 }
 
 TEST(ConvertBmlFile, ShortRowTextsLeaveTheirLastColumnsDark) {

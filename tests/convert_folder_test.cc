@@ -192,6 +192,34 @@ TEST_F(ConvertFolderTest, AFailingMovieEndsTheRunAndKeepsWhatCameBefore) {
             Concat({OneFrameRecord(5), OneFrameBmlRecord(2), OneFrameRecord(1), OneFrameRecord(3)}));
 }
 
+// Whoever watches the log sees the frame file as one write per byte would
+// leave it: a name is logged only once the frames of every movie before it
+// are in the file, and a failure leaves the run only once the frames before
+// it are.
+TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  WriteFile(Source("b.bml"), OneFrameBml(40));
+  WriteFile(Source("c.txt"), "@20\n");
+  std::vector<std::uintmax_t> sizeAtLog;
+  const auto logSize = [&](std::string_view) { sizeAtLog.push_back(std::filesystem::file_size(destination)); };
+  ConvertFolder(Source(), destination, logSize, [](std::string_view) {});
+  EXPECT_EQ(sizeAtLog, (std::vector<std::uintmax_t>{0, 146, 292}));
+
+  // d.blm fails at its second frame, with a line after the failing one, so
+  // that the block under way still holds its first frame.
+  WriteFile(Source("d.blm"), OneFrameBlm(20) + "@2O\n@20\n");
+  sizeAtLog.clear();
+  std::uintmax_t sizeAtFailure = 0;
+  try {
+    ConvertFolder(Source(), destination, logSize, [](std::string_view) {});
+    ADD_FAILURE() << "d.blm does not fail";
+  } catch (const EConvertError&) {
+    sizeAtFailure = std::filesystem::file_size(destination);
+  }
+  EXPECT_EQ(sizeAtLog, (std::vector<std::uintmax_t>{0, 146, 292, 292}));
+  EXPECT_EQ(sizeAtFailure, 438u);
+}
+
 TEST_F(ConvertFolderTest, AMovieThatEndsInsideAFrameKeepsItsTickBytes) {
   WriteFile(Source("a.blm"), OneFrameBlm(100) + "@40\n000000000000000000\n");
   const auto result = testing::Run(Source(), destination);

@@ -280,6 +280,43 @@ TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
   }
 }
 
+// Plain frames are taken eight rows at once where no warning is asked for,
+// and row by row with warnings: a failure of any call of the movie, the end
+// test after the last row of the file among them, is placed on the same line.
+TEST(Errors, AFailureIsPlacedAlikeWhetherRowsAreTakenAtOnceOrOneByOne) {
+  const std::pair<std::string, std::string> movies[] = {
+      {"a.blm", "Title\n@100\n" + Rows(8) + "@20\n" + Rows(8)},
+      {"b.bml", kBmlHead + "<frame duration=\"100\">\n" + BmlRows(8) + "</frame>\n<frame duration=\"20\">\n" +
+                    BmlRows(8)},
+  };
+  for (const auto& [name, text] : movies) {
+    SCOPED_TRACE(name);
+    const OneMovie movie(name, text);
+    testing::FaultFileSystem faults;
+    std::vector<std::size_t> callsOfMovie;
+    {
+      const ScopedFileSystem scoped(faults);
+      faults.Reset();
+      movie.Run(false);
+      for (std::size_t call = 0; call < faults.calls().size(); ++call)
+        if (faults.calls()[call].path == movie.path()) callsOfMovie.push_back(call + 1);
+    }
+    ASSERT_FALSE(callsOfMovie.empty());
+    for (const std::size_t call : callsOfMovie) {
+      SCOPED_TRACE("call " + std::to_string(call));
+      const ScopedFileSystem scoped(faults);
+      faults.Reset({call, testing::FaultKind::kError, 31});
+      const Reported atOnce = movie.Run(false);
+      faults.Reset({call, testing::FaultKind::kError, 31});
+      const Reported oneByOne = movie.Run(true);
+      EXPECT_EQ(atOnce.error, "E/A-Fehler 31");
+      ASSERT_FALSE(oneByOne.told.empty());
+      EXPECT_EQ(atOnce.told, std::vector<std::string>{oneByOne.told.back()});
+      EXPECT_EQ(atOnce.frames, oneByOne.frames);
+    }
+  }
+}
+
 TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   const OneMovie movie("a.blm", "@30\n" + Rows(8));
   // A folder on the destination's path is missing.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "conversion/frame_rows.h"
+#include "conversion/input_file.h"
+
+namespace varnolux {
+
+/// Reads the eight row lines of a BLM frame and stores their pixels in the
+/// frame in one step, when they lie in the block at hand and share one plain
+/// shape: all of one length, 18 to 31 bytes before the LF, with a byte that
+/// is not blank first and 18th, and the block holds no CR but before an LF.
+/// Their first 18 characters are then exactly the rows that eight
+/// ReadMovieLine calls would give, and the one end test that could reach the
+/// system, after the last LF, is made as they would make it. Returns false,
+/// having read and stored nothing, when the rows are not all of that shape;
+/// they are then read one by one.
+bool TakeBlmRows(InputFile& input, FrameBuffer& frame);
+
+/// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
+/// other character a bright one (7).
+inline void DecodeFullBlmRow(const char* text, FrameRows::Row& pixels) {
+#if defined(__SSE2__)
+  // Two overlapping steps, columns 0-15 and 2-17, cover the row.
+  const auto decodeSixteen = [](const char* from, std::uint8_t* to) {
+    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i dark = _mm_cmpeq_epi8(characters, _mm_set1_epi8('0'));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_andnot_si128(dark, _mm_set1_epi8(7)));
+  };
+  constexpr int kSecondStep = kColumns - 16;
+  decodeSixteen(text, pixels.data());
+  decodeSixteen(text + kSecondStep, pixels.data() + kSecondStep);
+#else
+  for (int column = 0; column < kColumns; ++column)
+    pixels[static_cast<std::size_t>(column)] = text[column] == '0' ? 0 : 7;
+#endif
+}
+
+}  // namespace varnolux

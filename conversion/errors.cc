@@ -31,4 +31,14 @@ std::string ErrorMessage(const std::exception& error) {
   return error.what();
 }
 
+std::string ErrorMessage(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& known) {
+    return ErrorMessage(known);
+  } catch (...) {
+    return "Unbekannter Fehler";
+  }
+}
+
 }  // namespace varnolux

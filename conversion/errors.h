@@ -50,4 +50,8 @@ std::string InOutErrorMessage(int number);
 /// The message of any error that leaves a run, as the user is to read it.
 std::string ErrorMessage(const std::exception& error);
 
+/// The same for an error caught as it came, whatever its kind; the windows
+/// show it in their error box.
+std::string ErrorMessage(std::exception_ptr error);
+
 }  // namespace varnolux

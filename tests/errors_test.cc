@@ -38,5 +38,11 @@ TEST(ErrorMessage, KeepsQuotedBytesAndNamesAShortageOfMemory) {
   EXPECT_EQ(ErrorMessage(std::bad_alloc()), "Zu wenig Arbeitsspeicher");
 }
 
+TEST(ErrorMessage, OfAnErrorCaughtAsItCame) {
+  EXPECT_EQ(ErrorMessage(std::make_exception_ptr(EInOutError(2))), "Datei nicht gefunden");
+  EXPECT_EQ(ErrorMessage(std::make_exception_ptr(std::bad_alloc())), "Zu wenig Arbeitsspeicher");
+  EXPECT_EQ(ErrorMessage(std::make_exception_ptr(42)), "Unbekannter Fehler");
+}
+
 }  // namespace
 }  // namespace varnolux

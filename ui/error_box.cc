@@ -19,16 +19,6 @@ ErrorBoxPresenter& Presenter() {
   return presenter;
 }
 
-std::string MessageOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& known) {
-    return ErrorMessage(known);
-  } catch (...) {
-    return "Unbekannter Fehler";
-  }
-}
-
 }  // namespace
 
 QString TitleFromExecutable(const QString& executablePath) {
@@ -47,7 +37,7 @@ void SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
 void ShowError(std::exception_ptr error) noexcept {
   try {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    Presenter()(ApplicationTitle(), QString::fromUtf8(WithFullStop(MessageOf(error))));
+    Presenter()(ApplicationTitle(), QString::fromUtf8(WithFullStop(ErrorMessage(error))));
   } catch (...) {
     // Nothing is left to tell the user with; the window goes on serving input.
   }

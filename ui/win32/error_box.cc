@@ -18,16 +18,6 @@ ErrorBoxPresenter& Presenter() {
   return presenter;
 }
 
-std::string MessageOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& known) {
-    return ErrorMessage(known);
-  } catch (...) {
-    return "Unbekannter Fehler";
-  }
-}
-
 std::wstring Decode(UINT codePage, DWORD flags, const std::string& bytes) {
   if (bytes.empty()) return {};
   const int size = static_cast<int>(bytes.size());
@@ -78,7 +68,7 @@ std::wstring FromSystemCodePage(const std::string& bytes) { return Decode(CP_ACP
 void ShowError(HWND owner, std::exception_ptr error) noexcept {
   try {
     ReleaseCapture();
-    Presenter()({owner, ApplicationTitle(), FromMessage(ui::WithFullStop(MessageOf(error)))});
+    Presenter()({owner, ApplicationTitle(), FromMessage(ui::WithFullStop(ErrorMessage(error)))});
   } catch (...) {
     // Nothing is left to tell the user with; the window goes on serving input.
   }

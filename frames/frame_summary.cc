@@ -106,7 +106,10 @@ std::string SummaryText(const FrameSummary& summary, std::string_view name) {
   bool anyLevel = false;
   for (int level = 0; level < 256; ++level) {
     if (!summary.levelsUsed[static_cast<std::size_t>(level)]) continue;
-    text += " " + std::to_string(level);
+    // Appended in two steps: " " + a temporary string trips a false
+    // overlap warning of GCC 12 at -O3.
+    text += ' ';
+    text += std::to_string(level);
     anyLevel = true;
   }
   text += anyLevel ? "\n" : " none\n";

@@ -18,8 +18,9 @@ namespace varnolux {
 /// Their first 18 characters are then exactly the rows that eight
 /// ReadMovieLine calls would give, and the one end test that could reach the
 /// system, after the last LF, is made as they would make it. Returns false,
-/// having read and stored nothing, when the rows are not all of that shape;
-/// they are then read one by one.
+/// having read nothing, when the rows are not all of that shape; they are
+/// then read one by one, and the frame's pixels, which it may have changed,
+/// are all stored anew.
 bool TakeBlmRows(InputFile& input, FrameBuffer& frame);
 
 /// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every

@@ -88,7 +88,7 @@ void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
       [&texts](int row, int first) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[static_cast<std::size_t>(row)] + first));
       },
-      [&](__m128i characters) {
+      [&](int, __m128i characters) {
         const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
         outside = _mm_or_si128(outside, _mm_and_si128(values, high));
         return right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);

@@ -1,5 +1,7 @@
 #include "conversion/convert_blm.h"
 
+#include <optional>
+
 #include "conversion/blm_rows.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
@@ -33,6 +35,52 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
 
 namespace {
 
+// What a line is to the BLM converter: whether it opens a frame, and then
+// its duration, as digits read where they stand or as the text to parse.
+struct FrameLine {
+  bool opensFrame = false;
+  std::optional<std::int32_t> plainDuration;
+  std::string_view durationText;
+};
+
+FrameLine FrameLineOf(std::string_view line) {
+  if (line.empty() || line.front() != '@') return {};
+  return {true, std::nullopt, Trim(line.substr(1, kDurationLength))};
+}
+
+// Reads the next line as ReadMovieLine does, but looks at the usual ones
+// where they stand: a line whose first byte is neither '@' nor blank keeps
+// that byte first when trimmed, so it is passed over untrimmed; "@" and one
+// to nine digits (and a CR before the LF) is a frame whose duration they are.
+FrameLine ReadFrameLine(InputFile& input) {
+  const std::size_t lineFeed = input.Index().TakeLineFeed();
+  if (lineFeed == BlockIndex::kNone) return FrameLineOf(line_reading::ReadLineBeyondBlock(input));
+  const std::size_t from = input.Taken();
+  const char* const line = input.Block() + from;
+  const auto takeLine = [&] {
+    input.Take(lineFeed + 1 - from);
+    input.AtEnd();  // the end test after the LF: only its failure matters
+  };
+  if (lineFeed == from || (line[0] != '@' && !line_reading::IsBlank(line[0]))) {
+    takeLine();
+    return {};
+  }
+  if (line[0] == '@') {
+    std::size_t end = lineFeed - from;
+    if (line[end - 1] == '\r') --end;
+    if (end >= 2 && end <= 10) {
+      std::int32_t value = 0;
+      std::size_t at = 1;
+      for (; at < end && line[at] >= '0' && line[at] <= '9'; ++at) value = value * 10 + (line[at] - '0');
+      if (at == end) {
+        takeLine();
+        return {true, value, {}};
+      }
+    }
+  }
+  return FrameLineOf(line_reading::TakeLineInBlock(input, lineFeed));
+}
+
 template <typename Report>
 void ConvertBlm(const std::string& path, Report& report) {
   InputFile input(path);
@@ -40,10 +88,11 @@ void ConvertBlm(const std::string& path, Report& report) {
   FrameBuffer frame;
   while (!input.AtEnd()) {
     report.NextLine();
-    const std::string_view line = ReadMovieLine(input);
-    if (line.empty() || line.front() != '@') continue;
+    const FrameLine frameLine = ReadFrameLine(input);
+    if (!frameLine.opensFrame) continue;
     report.FrameBegins();
-    const std::int32_t duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
+    const std::int32_t duration =
+        frameLine.plainDuration ? *frameLine.plainDuration : ParseInteger(frameLine.durationText);
     WriteFrameTicks(duration);
     report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read

@@ -15,14 +15,16 @@ inline void StoreColumnPair(FrameBuffer& frame, int firstColumn, __m128i pair) {
 
 /// Stores all 18 columns of the 8 rows that sixteen(row, first) gives, 16
 /// bytes of a row from column first on, for first 0 and 2, each byte made a
-/// pixel by pixels(bytes) on the way into the frame. Columns 0 to 15
+/// pixel by pixels(firstColumn, bytes) on the way into the frame, where
+/// bytes holds the characters of columns firstColumn and firstColumn + 1,
+/// eight rows each, and firstColumn is a constant. Columns 0 to 15
 /// are transposed by three rounds of interleaving: pairs of rows, then quads,
 /// then all 8, whose round gives whole columns, two to a register, in record
 /// order. Columns 16 and 17 come the same way from columns 2-17, of which
 /// only the high halves of each round are needed.
 template <typename Sixteen, typename Pixels>
 void StoreColumns(const Sixteen& sixteen, const Pixels& pixels, FrameBuffer& frame) {
-  const auto store = [&](int firstColumn, __m128i pair) { StoreColumnPair(frame, firstColumn, pixels(pair)); };
+  const auto store = [&](int firstColumn, __m128i pair) { StoreColumnPair(frame, firstColumn, pixels(firstColumn, pair)); };
   {
     const __m128i row0 = sixteen(0, 0), row1 = sixteen(1, 0), row2 = sixteen(2, 0), row3 = sixteen(3, 0);
     const __m128i row4 = sixteen(4, 0), row5 = sixteen(5, 0), row6 = sixteen(6, 0), row7 = sixteen(7, 0);

@@ -1,6 +1,6 @@
 #include "conversion/convert_blm.h"
 
-#include <optional>
+#include <cstdint>
 
 #include "conversion/blm_rows.h"
 #include "conversion/frame.h"
@@ -35,26 +35,25 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
 
 namespace {
 
-// What a line is to the BLM converter: whether it opens a frame, and then
-// its duration, as digits read where they stand or as the text to parse.
-struct FrameLine {
-  bool opensFrame = false;
-  std::optional<std::int32_t> plainDuration;
-  std::string_view durationText;
-};
-
-FrameLine FrameLineOf(std::string_view line) {
-  if (line.empty() || line.front() != '@') return {};
-  return {true, std::nullopt, Trim(line.substr(1, kDurationLength))};
+// Whether the line opens a frame; if so, the frame begins and its duration
+// is parsed.
+template <typename Report>
+bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
+  if (line.empty() || line.front() != '@') return false;
+  report.FrameBegins();
+  duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
+  return true;
 }
 
-// Reads the next line as ReadMovieLine does, but looks at the usual ones
-// where they stand: a line whose first byte is neither '@' nor blank keeps
-// that byte first when trimmed, so it is passed over untrimmed; "@" and one
-// to nine digits (and a CR before the LF) is a frame whose duration they are.
-FrameLine ReadFrameLine(InputFile& input) {
+// Reads the next line as ReadMovieLine does and tells whether it opens a
+// frame, but looks at the usual lines where they stand: a line whose first
+// byte is neither '@' nor blank keeps that byte first when trimmed, so it is
+// passed over untrimmed; "@" and one to nine digits (and a CR before the LF)
+// opens a frame whose duration they are.
+template <typename Report>
+bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
   const std::size_t lineFeed = input.Index().TakeLineFeed();
-  if (lineFeed == BlockIndex::kNone) return FrameLineOf(line_reading::ReadLineBeyondBlock(input));
+  if (lineFeed == BlockIndex::kNone) return OpensFrame(line_reading::ReadLineBeyondBlock(input), report, duration);
   const std::size_t from = input.Taken();
   const char* const line = input.Block() + from;
   const auto takeLine = [&] {
@@ -63,7 +62,7 @@ FrameLine ReadFrameLine(InputFile& input) {
   };
   if (lineFeed == from || (line[0] != '@' && !line_reading::IsBlank(line[0]))) {
     takeLine();
-    return {};
+    return false;
   }
   if (line[0] == '@') {
     std::size_t end = lineFeed - from;
@@ -74,11 +73,13 @@ FrameLine ReadFrameLine(InputFile& input) {
       for (; at < end && line[at] >= '0' && line[at] <= '9'; ++at) value = value * 10 + (line[at] - '0');
       if (at == end) {
         takeLine();
-        return {true, value, {}};
+        report.FrameBegins();
+        duration = value;
+        return true;
       }
     }
   }
-  return FrameLineOf(line_reading::TakeLineInBlock(input, lineFeed));
+  return OpensFrame(line_reading::TakeLineInBlock(input, lineFeed), report, duration);
 }
 
 template <typename Report>
@@ -88,11 +89,8 @@ void ConvertBlm(const std::string& path, Report& report) {
   FrameBuffer frame;
   while (!input.AtEnd()) {
     report.NextLine();
-    const FrameLine frameLine = ReadFrameLine(input);
-    if (!frameLine.opensFrame) continue;
-    report.FrameBegins();
-    const std::int32_t duration =
-        frameLine.plainDuration ? *frameLine.plainDuration : ParseInteger(frameLine.durationText);
+    std::int32_t duration = 0;
+    if (!ReadFrameLine(input, report, duration)) continue;
     WriteFrameTicks(duration);
     report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read

@@ -1,5 +1,6 @@
 #include "conversion/blm_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -46,7 +47,7 @@ bool HoldsItsColumns(const char* row) { return !IsBlank(row[0]) & !IsBlank(row[k
 
 }  // namespace
 
-bool TakeBlmRows(InputFile& input, FrameBuffer& frame) {
+bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   const BlockIndex& index = input.Index();
   if (index.HoldsInnerCarriageReturn()) return false;
   const std::size_t start = input.Taken();
@@ -85,7 +86,7 @@ bool TakeBlmRows(InputFile& input, FrameBuffer& frame) {
         }
         return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
       },
-      frame);
+      pixels);
   if (blankEnds != 0) return false;
 #else
   bool plain = true;
@@ -93,11 +94,15 @@ bool TakeBlmRows(InputFile& input, FrameBuffer& frame) {
   if (!plain) return false;
   FrameRows rows;
   for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
+  FrameBuffer frame;
   rows.CopyTo(frame);
+  std::copy(frame.pixels.begin(), frame.pixels.end(), pixels);
 #endif
   input.Index().TakeLineFeedsBefore(start + runLength);
   input.Take(runLength);
-  input.AtEnd();  // after the last LF, the only end test that may reach the system
+  // After the last LF, the one end test of the eight lines; the index holds a
+  // word after the rows, so it finds bytes left in the block, as it would.
+  input.AtEnd();
   return true;
 }
 

@@ -93,7 +93,7 @@ void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
         outside = _mm_or_si128(outside, _mm_and_si128(values, high));
         return right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
       },
-      frame);
+      frame.pixels.data());
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) return;
 #endif
   for (std::size_t row = 0; row < kRows; ++row)

@@ -6,6 +6,7 @@
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
+#include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
@@ -96,15 +97,24 @@ void ConvertBlm(const std::string& path, Report& report) {
     // The rows are read whatever they hold, each decoded before the next read
     // moves the line's bytes; a file that ends here fails with 100. Rows of
     // the usual plain shape are taken all eight in one step.
-    if (!TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame); })) {
-      for (int row = 0; row < kRows; ++row) {
-        report.NextLine();
-        const std::string_view text = ReadMovieLine(input);
-        report.BlmRow(input, text);
-        StoreBlmRow(text, row, rows);
+    // Those are stored straight into the frame file's batch where it has room.
+    OutputFile& output = TheOutputFile();
+    if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+      if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
+        output.Commit(kPixelBytes);
+        continue;
       }
-      rows.CopyTo(frame);
+    } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
+      WriteFramePixels(frame);
+      continue;
     }
+    for (int row = 0; row < kRows; ++row) {
+      report.NextLine();
+      const std::string_view text = ReadMovieLine(input);
+      report.BlmRow(input, text);
+      StoreBlmRow(text, row, rows);
+    }
+    rows.CopyTo(frame);
     WriteFramePixels(frame);
   }
   report.MovieEnds("@");

@@ -4,6 +4,7 @@
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
+#include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
@@ -45,9 +46,16 @@ class BmlScanner {
       // So are its eight rows usually plain: they are taken at once.
       std::array<const char*, kRows> texts;
       if (TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
-        StoreBmlRows(texts, pixels_, frame_);
+        // Stored straight into the frame file's batch where it has room.
+        OutputFile& output = TheOutputFile();
+        if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+          StoreBmlRows(texts, pixels_, room);
+          output.Commit(kPixelBytes);
+        } else {
+          StoreBmlRows(texts, pixels_, frame_.pixels.data());
+          WriteFramePixels(frame_);
+        }
         row_ = kRows;
-        WriteFramePixels(frame_);
       }
     } else if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");

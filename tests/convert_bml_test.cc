@@ -226,7 +226,7 @@ TEST(StoreBmlRows, GiveThePixelRuleAtEveryDepth) {
     for (std::size_t set = 0; set < rowSets.size(); ++set) {
       FrameBuffer frame;
       frame.pixels.fill(0xEE);
-      StoreBmlRows(textsOf(rowSets[set]), pixels, frame);
+      StoreBmlRows(textsOf(rowSets[set]), pixels, frame.pixels.data());
       for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 18; ++column) {
           const auto character =

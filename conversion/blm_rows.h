@@ -12,9 +12,10 @@
 namespace varnolux {
 
 /// Reads the eight row lines of a BLM frame and stores their pixels, the
-/// kPixelBytes pixel bytes of a frame record, in one step, when they lie in the block at hand and share one plain
-/// shape: all of one length, 18 to 31 bytes before the LF, with a byte that
-/// is not blank first and 18th, and the block holds no CR but before an LF.
+/// kPixelBytes pixel bytes of a frame record, in one step, when they lie in
+/// the block at hand and share one plain shape: all of one length, 18 to 31
+/// bytes before the LF, with a byte that is not blank first and 18th, and the
+/// block holds no CR but before an LF.
 /// Their first 18 characters are then exactly the rows that eight
 /// ReadMovieLine calls would give. Their one end test, after the last LF,
 /// never reaches the system: the index holds a word of the block after them.

@@ -16,11 +16,11 @@ inline void StoreColumnPair(std::uint8_t* pixels, int firstColumn, __m128i pair)
 }
 
 /// Stores all 18 columns of the 8 rows that sixteen(row, first) gives, 16
-/// bytes of a row from column first on, for first 0 and 2, each byte made a
-/// pixel by pixels(firstColumn, bytes) on the way into the frame, where
-/// bytes holds the characters of columns firstColumn and firstColumn + 1,
-/// eight rows each, and firstColumn is a constant, into the kPixelBytes pixel
-/// bytes of a frame record, column by column. Columns 0 to 15
+/// bytes of a row from column first on, for first 0 and 2, into the
+/// kPixelBytes pixel bytes of a frame record, column by column. Each byte is
+/// made a pixel by pixels(firstColumn, bytes) on the way, where bytes holds
+/// columns firstColumn and firstColumn + 1, eight rows each, and firstColumn
+/// is a constant. Columns 0 to 15
 /// are transposed by three rounds of interleaving: pairs of rows, then quads,
 /// then all 8, whose round gives whole columns, two to a register, in record
 /// order. Columns 16 and 17 come the same way from columns 2-17, of which

@@ -101,46 +101,32 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
   return ScanTail(block, lineFeeds, check);
 }
 
-// The same in steps of 32 bytes, for processors that have them. Here a CR
-// is judged by the byte after it, loaded one byte further on, in every group
-// that a byte of the block follows; a last group that ends the block is
-// scanned byte by byte, with the check that counts a CR at its end.
+// The same in steps of 32 bytes, for processors that have them.
 [[gnu::target("avx2")]] bool ScanInThirtyTwos(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
   const __m256i moveLowerToBottom = _mm256_set1_epi8(static_cast<char>(128 - 'a'));
   const __m256i belowLowerEnd = _mm256_set1_epi8(static_cast<char>(-128 + 26));
   const __m256i caseBit = _mm256_set1_epi8('a' - 'A');
-  const std::size_t groups = block.size() / 64;
-  const std::size_t followedGroups = block.size() % 64 == 0 && groups > 0 ? groups - 1 : groups;
-  __m256i innerCarriageReturns = _mm256_setzero_si256();
-  for (std::size_t group = 0; group < followedGroups; ++group) {
-    std::uint64_t groupLineFeeds = 0;
+  CarriageReturnCheck check;
+  for (std::size_t group = 0; group < block.size() / 64; ++group) {
+    GroupBits bits;
     for (int step = 0; step < 2; ++step) {
-      char* const bytes = block.data() + 64 * group + 32 * step;
-      auto* const at = reinterpret_cast<__m256i*>(bytes);
+      auto* const at = reinterpret_cast<__m256i*>(block.data() + 64 * group + 32 * step);
       const __m256i v = _mm256_loadu_si256(at);
-      // Loaded before the step is stored, so that no load waits on a store it overlaps.
-      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
       const auto lineFeedBits =
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
-      groupLineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
-      const __m256i notBeforeLineFeed =
-          _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lineFeed), _mm256_cmpeq_epi8(v, carriageReturn));
-      innerCarriageReturns = _mm256_or_si256(innerCarriageReturns, notBeforeLineFeed);
+      const auto carriageReturnBits =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
+      bits.lineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
+      bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (32 * step);
       const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
       _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
     }
-    lineFeeds[group] = groupLineFeeds;
-  }
-  CarriageReturnCheck check;
-  for (std::size_t group = followedGroups; group < groups; ++group) {
-    const GroupBits bits = ScanBytes(block.data() + 64 * group, 64);
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  const bool innerFound = !_mm256_testz_si256(innerCarriageReturns, innerCarriageReturns);
-  return ScanTail(block, lineFeeds, check) || innerFound;
+  return ScanTail(block, lineFeeds, check);
 }
 #endif
 

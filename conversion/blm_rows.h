@@ -11,16 +11,19 @@
 
 namespace varnolux {
 
-/// Reads the eight row lines of a BLM frame and stores their pixels in the
-/// frame in one step, when they lie in the block at hand and share one plain
-/// shape: all of one length, 18 to 31 bytes before the LF, with a byte that
-/// is not blank first and 18th, and the block holds no CR but before an LF.
+/// Reads the eight row lines of a BLM frame and stores their pixels, the
+/// kPixelBytes pixel bytes of a frame record, in one step, when they lie in
+/// the block at hand and share one plain shape: all of one length, 18 to 31
+/// bytes before the LF, with a byte that is not blank first and 18th, and the
+/// block holds no CR but before an LF.
 /// Their first 18 characters are then exactly the rows that eight
-/// ReadMovieLine calls would give, and the one end test that could reach the
-/// system, after the last LF, is made as they would make it. Returns false,
-/// having read and stored nothing, when the rows are not all of that shape;
-/// they are then read one by one.
-bool TakeBlmRows(InputFile& input, FrameBuffer& frame);
+/// ReadMovieLine calls would give. Their one end test, after the last LF,
+/// never reaches the system: the index holds a word of the block after them.
+/// So nothing is read or written meanwhile, and the pixels may be stored
+/// straight into the frame file's batch. Returns false, having read nothing,
+/// when the rows are not all of that shape; they are then read one by one,
+/// and the pixel bytes, which it may have changed, are all stored anew.
+bool TakeBlmRows(InputFile& input, std::uint8_t* pixels);
 
 /// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
 /// other character a bright one (7).

@@ -1,5 +1,6 @@
 #include "conversion/bml_rows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -67,7 +68,7 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {
   return false;
 }
 
-void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, FrameBuffer& frame) {
+void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, std::uint8_t* record) {
 #if defined(__SSE2__)
   // A character c from '0' to '?' is the value c - 48 from 0 to 15, which
   // the pixel rule shifts right by (depth - 3) mod 32 from depth 3 on, and
@@ -88,16 +89,18 @@ void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
       [&texts](int row, int first) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[static_cast<std::size_t>(row)] + first));
       },
-      [&](__m128i characters) {
+      [&](int, __m128i characters) {
         const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
         outside = _mm_or_si128(outside, _mm_and_si128(values, high));
         return right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
       },
-      frame);
+      record);
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) return;
 #endif
+  FrameBuffer frame;
   for (std::size_t row = 0; row < kRows; ++row)
     StoreBmlRow({texts[row], kColumns}, static_cast<int>(row), pixels, frame);
+  std::copy(frame.pixels.begin(), frame.pixels.end(), record);
 }
 
 }  // namespace varnolux

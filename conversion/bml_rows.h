@@ -19,9 +19,10 @@ namespace varnolux {
 /// read one by one. The texts are valid until the file is read again.
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
 
-/// Stores the pixels of eight row texts of 18 characters in the frame, as
-/// StoreBmlRow does row by row. Rows of the characters '0' to '?' (the digits
-/// and the six after them) are scaled sixteen pixels at a step.
-void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, FrameBuffer& frame);
+/// Stores the pixels of eight row texts of 18 characters, the kPixelBytes
+/// pixel bytes of a frame record, as StoreBmlRow does row by row in a frame.
+/// Rows of the characters '0' to '?' (the digits and the six after them) are
+/// scaled sixteen pixels at a step.
+void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, std::uint8_t* record);
 
 }  // namespace varnolux

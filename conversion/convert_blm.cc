@@ -1,9 +1,12 @@
 #include "conversion/convert_blm.h"
 
+#include <cstdint>
+
 #include "conversion/blm_rows.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
+#include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
@@ -33,6 +36,53 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
 
 namespace {
 
+// Whether the line opens a frame; if so, the frame begins and its duration
+// is parsed.
+template <typename Report>
+bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
+  if (line.empty() || line.front() != '@') return false;
+  report.FrameBegins();
+  duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
+  return true;
+}
+
+// Reads the next line as ReadMovieLine does and tells whether it opens a
+// frame, but looks at the usual lines where they stand: a line whose first
+// byte is neither '@' nor blank keeps that byte first when trimmed, so it is
+// passed over untrimmed; "@" and one to nine digits (and a CR before the LF)
+// opens a frame whose duration they are.
+template <typename Report>
+bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
+  const std::size_t lineFeed = input.Index().TakeLineFeed();
+  if (lineFeed == BlockIndex::kNone) return OpensFrame(line_reading::ReadLineBeyondBlock(input), report, duration);
+  const std::size_t from = input.Taken();
+  const char* const line = input.Block() + from;
+  const auto takeLine = [&] {
+    input.Take(lineFeed + 1 - from);
+    input.AtEnd();  // the end test after the LF: only its failure matters
+  };
+  if (lineFeed == from || (line[0] != '@' && !line_reading::IsBlank(line[0]))) {
+    takeLine();
+    return false;
+  }
+  if (line[0] == '@') {
+    std::size_t end = lineFeed - from;
+    if (line[end - 1] == '\r') --end;
+    if (end >= 2 && end <= 10) {
+      std::int32_t value = 0;
+      std::size_t at = 1;
+      for (; at < end && line[at] >= '0' && line[at] <= '9'; ++at) value = value * 10 + (line[at] - '0');
+      if (at == end) {
+        takeLine();
+        report.FrameBegins();
+        duration = value;
+        return true;
+      }
+    }
+  }
+  return OpensFrame(line_reading::TakeLineInBlock(input, lineFeed), report, duration);
+}
+
 template <typename Report>
 void ConvertBlm(const std::string& path, Report& report) {
   InputFile input(path);
@@ -40,24 +90,31 @@ void ConvertBlm(const std::string& path, Report& report) {
   FrameBuffer frame;
   while (!input.AtEnd()) {
     report.NextLine();
-    const std::string_view line = ReadMovieLine(input);
-    if (line.empty() || line.front() != '@') continue;
-    report.FrameBegins();
-    const std::int32_t duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
+    std::int32_t duration = 0;
+    if (!ReadFrameLine(input, report, duration)) continue;
     WriteFrameTicks(duration);
     report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read
     // moves the line's bytes; a file that ends here fails with 100. Rows of
     // the usual plain shape are taken all eight in one step.
-    if (!TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame); })) {
-      for (int row = 0; row < kRows; ++row) {
-        report.NextLine();
-        const std::string_view text = ReadMovieLine(input);
-        report.BlmRow(input, text);
-        StoreBlmRow(text, row, rows);
+    // Those are stored straight into the frame file's batch where it has room.
+    OutputFile& output = TheOutputFile();
+    if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+      if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
+        output.Commit(kPixelBytes);
+        continue;
       }
-      rows.CopyTo(frame);
+    } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
+      WriteFramePixels(frame);
+      continue;
     }
+    for (int row = 0; row < kRows; ++row) {
+      report.NextLine();
+      const std::string_view text = ReadMovieLine(input);
+      report.BlmRow(input, text);
+      StoreBlmRow(text, row, rows);
+    }
+    rows.CopyTo(frame);
     WriteFramePixels(frame);
   }
   report.MovieEnds("@");

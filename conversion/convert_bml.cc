@@ -4,6 +4,7 @@
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
+#include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
@@ -17,6 +18,19 @@ constexpr std::uint8_t kDefaultDepth = 4;
 
 // The value text of an attribute whose '=' ends at the offset.
 std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
+
+// One to nine digits from the offset on, then '"': the number that ValueAfter
+// and ParseInteger make of them, read in one pass. No value otherwise.
+std::optional<std::int32_t> DigitsBeforeQuote(std::string_view line, std::size_t from) {
+  std::int32_t value = 0;
+  for (std::size_t at = from; at < line.size(); ++at) {
+    const char c = line[at];
+    if (c == '"') return at > from ? std::optional(value) : std::nullopt;
+    if (c < '0' || c > '9' || at - from == 9) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return std::nullopt;
+}
 
 template <typename Report>
 class BmlScanner {
@@ -36,18 +50,29 @@ class BmlScanner {
       report_.FrameBegins();
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
-      // The usual frame tag names its duration first, where no search is needed.
-      const auto duration = line.substr(6, 10) == " DURATION=" ? ValueAfter(line, 16)
-                                                                : AttributeValue(line, "DURATION=");
-      const std::int32_t milliseconds = duration ? ParseInteger(*duration) : 0;
+      // The usual frame tag names its duration first, where no search is
+      // needed, and as plain digits, which are read as they are found.
+      const bool durationFirst = line.substr(6, 10) == " DURATION=";
+      const std::optional<std::int32_t> plain =
+          durationFirst ? DigitsBeforeQuote(line, 17) : std::optional<std::int32_t>();
+      std::optional<std::string_view> duration;
+      if (!plain) duration = durationFirst ? ValueAfter(line, 16) : AttributeValue(line, "DURATION=");
+      const std::int32_t milliseconds = plain ? *plain : duration ? ParseInteger(*duration) : 0;
       WriteFrameTicks(milliseconds);
-      if (duration) report_.Duration(milliseconds);
+      if (plain || duration) report_.Duration(milliseconds);
       // So are its eight rows usually plain: they are taken at once.
       std::array<const char*, kRows> texts;
       if (TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
-        StoreBmlRows(texts, pixels_, frame_);
+        // Stored straight into the frame file's batch where it has room.
+        OutputFile& output = TheOutputFile();
+        if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+          StoreBmlRows(texts, pixels_, room);
+          output.Commit(kPixelBytes);
+        } else {
+          StoreBmlRows(texts, pixels_, frame_.pixels.data());
+          WriteFramePixels(frame_);
+        }
         row_ = kRows;
-        WriteFramePixels(frame_);
       }
     } else if (line.starts_with("<BLM")) {
       const auto bits = AttributeValue(line, "BITS=");

@@ -23,7 +23,7 @@ void FrameRows::CopyTo(FrameBuffer& frame) const {
       [this](int row, int first) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(At(row).data() + first));
       },
-      [](__m128i pixels) { return pixels; }, frame);
+      [](int, __m128i pixels) { return pixels; }, frame.pixels.data());
 #endif
   for (int column = kVectorColumns; column < kColumns; ++column) {
     for (int row = 0; row < kRows; ++row) frame.At(column, row) = At(row)[static_cast<std::size_t>(column)];

@@ -35,6 +35,14 @@ class OutputFile {
     }
     WriteAndFlush(bytes);
   }
+  /// Room for the next count bytes in the batch at hand, for a writer that
+  /// makes them in place and then hands them over with Commit, nothing being
+  /// written or flushed in between; null when they do not fit, and Write must
+  /// take them.
+  std::uint8_t* Room(std::size_t count) {
+    return open_ && held_ + count < batchSize_ ? pending_.data() + held_ : nullptr;
+  }
+  void Commit(std::size_t count) { held_ += count; }
   void Flush();
   void Close();
   /// Ends a failed run: hands over what was written before the failure and

@@ -4,25 +4,32 @@
 // registers. For the files of this folder that are built with SSE2 only.
 #include <emmintrin.h>
 
-#include "conversion/frame.h"
+#include <cstdint>
+
+#include "conversion/frame_layout.h"
 
 namespace varnolux::turn_rows {
 
 // Two whole columns of 8 rows are 16 consecutive bytes of the frame record.
-inline void StoreColumnPair(FrameBuffer& frame, int firstColumn, __m128i pair) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&frame.At(firstColumn, 0)), pair);
+inline void StoreColumnPair(std::uint8_t* pixels, int firstColumn, __m128i pair) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + PixelIndex(firstColumn, 0)), pair);
 }
 
 /// Stores all 18 columns of the 8 rows that sixteen(row, first) gives, 16
-/// bytes of a row from column first on, for first 0 and 2, each byte made a
-/// pixel by pixels(bytes) on the way into the frame. Columns 0 to 15
+/// bytes of a row from column first on, for first 0 and 2, into the
+/// kPixelBytes pixel bytes of a frame record, column by column. Each byte is
+/// made a pixel by pixels(firstColumn, bytes) on the way, where bytes holds
+/// columns firstColumn and firstColumn + 1, eight rows each, and firstColumn
+/// is a constant. Columns 0 to 15
 /// are transposed by three rounds of interleaving: pairs of rows, then quads,
 /// then all 8, whose round gives whole columns, two to a register, in record
 /// order. Columns 16 and 17 come the same way from columns 2-17, of which
 /// only the high halves of each round are needed.
 template <typename Sixteen, typename Pixels>
-void StoreColumns(const Sixteen& sixteen, const Pixels& pixels, FrameBuffer& frame) {
-  const auto store = [&](int firstColumn, __m128i pair) { StoreColumnPair(frame, firstColumn, pixels(pair)); };
+void StoreColumns(const Sixteen& sixteen, const Pixels& pixels, std::uint8_t* record) {
+  const auto store = [&](int firstColumn, __m128i pair) {
+    StoreColumnPair(record, firstColumn, pixels(firstColumn, pair));
+  };
   {
     const __m128i row0 = sixteen(0, 0), row1 = sixteen(1, 0), row2 = sixteen(2, 0), row3 = sixteen(3, 0);
     const __m128i row4 = sixteen(4, 0), row5 = sixteen(5, 0), row6 = sixteen(6, 0), row7 = sixteen(7, 0);

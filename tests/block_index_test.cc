@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
 }
 
 // A CR on a group's last byte is judged by the next group's first, also when
-// that group or every group after it holds no CR, and at the block's end.
+// that group or every group after it holds no CR, and at the block's end,
+// whatever the memory after the block holds.
 TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
   const struct {
     std::size_t carriageReturnAt;
@@ -87,9 +89,10 @@ TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
     if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
     for (const ScanSteps steps : {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes}) {
       if (!BlockIndex::CanTake(steps)) continue;
-      std::string scanned = block;
+      // The byte after the block, outside it, is an LF, which must not count.
+      std::string scanned = block + '\n';
       BlockIndex index;
-      index.Scan(scanned, steps);
+      index.Scan(std::span<char>(scanned.data(), block.size()), steps);
       EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
           << Name(steps) << ", CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size
           << " bytes";

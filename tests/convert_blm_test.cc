@@ -170,6 +170,12 @@ TEST(ConvertBlmFile, FindsTheDurationLineAndItsNumber) {
       {"a unit after the number", "@100 ms\n" + kRows, {}, NotANumber("100 MS")},
       {"a failing duration after a frame", "@100\n" + kRows + "@1O0\n" + kRows, RowsFrame(5),
        NotANumber("1O0")},
+      // Lines after the first lie inside a block, where the usual ones are looked at untrimmed.
+      {"blanks and tabs around later frame lines", "note\n  @ 100  \n" + kRows + "\t@20\t\r\n" + kRows + " x\n",
+       Concat({RowsFrame(5), RowsFrame(1)})},
+      {"a later @ alone", "@100\n" + kRows + "@\r\n" + kRows, RowsFrame(5), NotANumber("")},
+      {"a later line of blanks, then a frame", "@100\n" + kRows + " \t \n@20\n" + kRows,
+       Concat({RowsFrame(5), RowsFrame(1)})},
   });
 }
 
@@ -206,6 +212,9 @@ TEST(ConvertBlmFile, DurationTextsGiveTheirTicks) {
     SCOPED_TRACE(c.text);
     const Bytes frame = RowsFrame(c.ticks);
     ExpectOutcome(Convert("@" + c.text + "\n" + kRows), frame);
+    // The same line after a frame, inside the block, with either line end.
+    for (const std::string lineEnd : {"\n", "\r\n"})
+      ExpectOutcome(Convert("@100\n" + kRows + "@" + c.text + lineEnd + kRows), Concat({RowsFrame(5), frame}));
   }
   const Bytes minus20 = Convert("@-20\n" + kRows).bytes;
   ASSERT_EQ(minus20.size(), 146u);

@@ -226,7 +226,7 @@ TEST(StoreBmlRows, GiveThePixelRuleAtEveryDepth) {
     for (std::size_t set = 0; set < rowSets.size(); ++set) {
       FrameBuffer frame;
       frame.pixels.fill(0xEE);
-      StoreBmlRows(textsOf(rowSets[set]), pixels, frame);
+      StoreBmlRows(textsOf(rowSets[set]), pixels, frame.pixels.data());
       for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 18; ++column) {
           const auto character =
@@ -311,6 +311,7 @@ TEST(ConvertBmlFile, ValueTextsThatFailAreQuotedUpperCased) {
       {"the line ends one after =", before + "<frame duration=\"\n", frame, NotANumber("")},
       {"a word for the bits", before + "<blm bits=\"four\">\n", frame, NotANumber("FOUR")},
       {"a word for the duration", "<frame duration=\"1e2\">\n", {}, NotANumber("1E2")},
+      {"a number past the largest", before + "<frame duration=\"2147483648\">\n", frame, NotANumber("2147483648")},
   });
 }
 
@@ -322,6 +323,12 @@ TEST(ConvertBmlFile, DurationsGiveTheirTicksAtOnce) {
        "<frame duration=\"-20\">\n<frame duration=\"$64\">\n<frame duration=\"x64\">\n"
        "<frame duration=\"0x64\">\n<frame duration=\"010\">\n",
        {0, 0, 1, 0, 1, 0, 203, 12, 5, 0, 5, 0, 5, 0, 0, 0}},
+      // Nine digits, ten, the largest number, leading zeros past nine digits, one digit;
+      // the low 16 bits of each in ticks: 2585, 36, 3276, 50, 0.
+      {"long durations",
+       "<frame duration=\"999999999\">\n<frame duration=\"1234567890\">\n<frame duration=\"2147483647\">\n"
+       "<frame duration=\"0000000001000\">\n<frame duration=\"7\">\n",
+       {0x19, 0x0A, 0x24, 0x00, 0xCC, 0x0C, 50, 0, 0, 0}},
   });
 }
 

@@ -13,11 +13,11 @@ namespace {
 TEST(FormTable, ControlsFitTheDesignedClientAreaWithoutOverlap) {
   const FormRect client = DesignedClientRect();
   EXPECT_EQ(client, (FormRect{0, 0, 375, 386}));
-  for (const ControlSpec& control : kControls) {
+  for (const ControlEntry& control : kControls) {
     SCOPED_TRACE(std::string(control.name));
     EXPECT_LE(control.rect.Right(), client.width);
     EXPECT_LE(control.rect.Bottom(), client.height);
-    for (const ControlSpec& other : kControls) {
+    for (const ControlEntry& other : kControls) {
       if (other.name == control.name) continue;
       const bool apart = control.rect.Right() <= other.rect.left || other.rect.Right() <= control.rect.left ||
                          control.rect.Bottom() <= other.rect.top || other.rect.Bottom() <= control.rect.top;
@@ -29,7 +29,7 @@ TEST(FormTable, ControlsFitTheDesignedClientAreaWithoutOverlap) {
 
 TEST(FormTable, TabOrderAndDefaults) {
   std::vector<std::string> order;
-  for (const ControlSpec& control : TabOrder()) order.emplace_back(control.name);
+  for (const ControlEntry& control : TabOrder()) order.emplace_back(control.name);
   EXPECT_EQ(order, (std::vector<std::string>{"Button1", "Edit1", "Memo1", "Edit2"}));
   EXPECT_EQ(DefaultText(Control("Edit1"), '\\'), ".\\input\\");
   EXPECT_EQ(DefaultText(Control("Edit1"), '/'), "./input/");

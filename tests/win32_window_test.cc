@@ -178,22 +178,22 @@ TEST_F(Win32Window, FormIsLaidOutAsTheTableAt96PixelsPerInch) {
   GetWindowRect(form_->Handle(), &outer);
   EXPECT_EQ((ui::FormRect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}),
             ui::kForm.outer);
-  for (const ui::ControlSpec& spec : ui::kControls) {
-    SCOPED_TRACE(std::string(spec.name));
-    HWND control = GetDlgItem(form_->Handle(), 100 + static_cast<int>(&spec - ui::kControls.data()));
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    SCOPED_TRACE(std::string(entry.name));
+    HWND control = GetDlgItem(form_->Handle(), 100 + static_cast<int>(&entry - ui::kControls.data()));
     ASSERT_TRUE(control);
     const ui::FormRect rect = RectInClient(control, form_->Handle());
-    ::testing::Test::RecordProperty(std::string(spec.name),
+    ::testing::Test::RecordProperty(std::string(entry.name),
                                     std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
                                         std::to_string(rect.width) + "x" + std::to_string(rect.height));
-    if (spec.kind == ui::ControlKind::kLabel) {
+    if (entry.kind == ui::ControlKind::kLabel) {
       // Sized to the caption in the font at hand, placed as designed.
-      EXPECT_EQ(rect.left, spec.rect.left);
-      EXPECT_EQ(rect.top, spec.rect.top);
+      EXPECT_EQ(rect.left, entry.rect.left);
+      EXPECT_EQ(rect.top, entry.rect.top);
       EXPECT_EQ(rect.height, 13);
-      EXPECT_NEAR(rect.width, spec.rect.width, spec.rect.width / 5);
+      EXPECT_NEAR(rect.width, entry.rect.width, entry.rect.width / 5);
     } else {
-      EXPECT_EQ(rect, spec.rect);
+      EXPECT_EQ(rect, entry.rect);
     }
     // Every control has the form's font.
     LOGFONTW font{};
@@ -641,9 +641,9 @@ TEST_F(Win32Program, ScalesFontAndLayoutToTheScreensPixelsPerInch) {
   EXPECT_EQ(outer.bottom - outer.top, scaled.height);
   for (const char* name : {"Button1", "Edit1", "Memo1", "Edit2"}) {
     SCOPED_TRACE(name);
-    const ui::ControlSpec& spec = ui::Control(name);
-    HWND control = GetDlgItem(started.window, 100 + static_cast<int>(&spec - ui::kControls.data()));
-    EXPECT_EQ(RectInClient(control, started.window), ui::ScaledToText(spec.rect, textHeight));
+    const ui::ControlEntry& entry = ui::Control(name);
+    HWND control = GetDlgItem(started.window, 100 + static_cast<int>(&entry - ui::kControls.data()));
+    EXPECT_EQ(RectInClient(control, started.window), ui::ScaledToText(entry.rect, textHeight));
   }
   PostMessageW(started.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForEnd(started), 0u);

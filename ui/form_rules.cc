@@ -6,22 +6,22 @@
 
 namespace varnolux::ui {
 
-const ControlSpec& Control(std::string_view name) {
-  for (const ControlSpec& control : kControls)
+const ControlEntry& Control(std::string_view name) {
+  for (const ControlEntry& control : kControls)
     if (control.name == name) return control;
   throw std::out_of_range("no control named " + std::string(name));
 }
 
-std::vector<ControlSpec> TabOrder() {
-  std::vector<ControlSpec> order;
-  for (const ControlSpec& control : kControls)
+std::vector<ControlEntry> TabOrder() {
+  std::vector<ControlEntry> order;
+  for (const ControlEntry& control : kControls)
     if (control.tabOrder >= 0) order.push_back(control);
   std::stable_sort(order.begin(), order.end(),
-                   [](const ControlSpec& a, const ControlSpec& b) { return a.tabOrder < b.tabOrder; });
+                   [](const ControlEntry& a, const ControlEntry& b) { return a.tabOrder < b.tabOrder; });
   return order;
 }
 
-std::string DefaultText(const ControlSpec& control, char separator) {
+std::string DefaultText(const ControlEntry& control, char separator) {
   std::string text(control.text);
   std::replace(text.begin(), text.end(), '\\', separator);
   return text;
@@ -33,7 +33,7 @@ FormRect DesignedClientRect() {
 
 FormRect ControlsExtent(int textHeight) {
   FormRect extent;
-  for (const ControlSpec& control : kControls) {
+  for (const ControlEntry& control : kControls) {
     const FormRect rect = ScaledToText(control.rect, textHeight);
     extent.width = std::max(extent.width, rect.Right());
     extent.height = std::max(extent.height, rect.Bottom());

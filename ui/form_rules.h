@@ -26,7 +26,7 @@ struct FormRect {
 enum class ControlKind { kLabel, kEdit, kButton, kMemo };
 
 /// One control of the form description.
-struct ControlSpec {
+struct ControlEntry {
   std::string_view name;
   ControlKind kind;
   FormRect rect;          // in the form's client area, on a screen of 96 pixels per inch
@@ -36,7 +36,7 @@ struct ControlSpec {
 
 /// The form itself: its outer rectangle on the screen (frame and title bar
 /// included), its caption and its font as designed.
-struct FormSpec {
+struct FormEntry {
   FormRect outer;
   std::string_view caption;
   std::string_view fontName;
@@ -45,7 +45,7 @@ struct FormSpec {
   int textHeight;      // the height of "0" in that font on that screen
 };
 
-inline constexpr FormSpec kForm{{192, 107, 383, 413}, "Varnolux Advanced file converter", "MS Sans Serif", -11, 96,
+inline constexpr FormEntry kForm{{192, 107, 383, 413}, "Varnolux Advanced file converter", "MS Sans Serif", -11, 96,
                                 13};
 
 /// What the frame of the screen the form was designed on takes from the
@@ -56,7 +56,7 @@ inline constexpr int kDesignFrameWidth = 4 + 4;
 inline constexpr int kDesignFrameHeight = 4 + 19 + 4;
 
 /// The controls in the order the description creates them.
-inline constexpr std::array<ControlSpec, 6> kControls{{
+inline constexpr std::array<ControlEntry, 6> kControls{{
     {"Label1", ControlKind::kLabel, {0, 16, 238, 13}, "Source directory (containing .blm and/or .bml files):", -1},
     {"Label2", ControlKind::kLabel, {0, 64, 72, 13}, "Destination file:", -1},
     {"Button1", ControlKind::kButton, {0, 104, 75, 21}, "Convert!", 0},
@@ -66,13 +66,13 @@ inline constexpr std::array<ControlSpec, 6> kControls{{
 }};
 
 /// The control of that name in the table; throws std::out_of_range for an unknown name.
-const ControlSpec& Control(std::string_view name);
+const ControlEntry& Control(std::string_view name);
 
 /// The controls that take the focus, in tab order.
-std::vector<ControlSpec> TabOrder();
+std::vector<ControlEntry> TabOrder();
 
 /// The default text of a control with the platform's separator in place of '\'.
-std::string DefaultText(const ControlSpec& control, char separator);
+std::string DefaultText(const ControlEntry& control, char separator);
 
 /// The client size the designed outer size leaves inside the design frame.
 FormRect DesignedClientRect();

@@ -55,12 +55,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   setFont(varnolux::ui::FormFont(logicalDpiY()));
   const int textHeight = varnolux::ui::TextHeight(font());
   const char separator = varnolux::SystemFileSystem().Separator();
-  for (const varnolux::ui::ControlSpec& spec : varnolux::ui::kControls) {
-    auto* control = form_->ClientContents->findChild<QWidget*>(FromBytes(spec.name), Qt::FindDirectChildrenOnly);
-    const varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(spec.rect, textHeight);
+  for (const varnolux::ui::ControlEntry& entry : varnolux::ui::kControls) {
+    auto* control = form_->ClientContents->findChild<QWidget*>(FromBytes(entry.name), Qt::FindDirectChildrenOnly);
+    const varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(entry.rect, textHeight);
     control->setGeometry(rect.left, rect.top, rect.width, rect.height);
-    const QString text = FromBytes(varnolux::ui::DefaultText(spec, separator));
-    switch (spec.kind) {
+    const QString text = FromBytes(varnolux::ui::DefaultText(entry, separator));
+    switch (entry.kind) {
       case ControlKind::kLabel:
         static_cast<QLabel*>(control)->setText(text);
         static_cast<QLabel*>(control)->adjustSize();  // as wide as its caption in the font at hand
@@ -70,7 +70,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
       case ControlKind::kMemo: static_cast<QPlainTextEdit*>(control)->setPlainText(text); break;
     }
   }
-  const std::vector<varnolux::ui::ControlSpec> tabOrder = varnolux::ui::TabOrder();
+  const std::vector<varnolux::ui::ControlEntry> tabOrder = varnolux::ui::TabOrder();
   for (std::size_t i = 1; i < tabOrder.size(); ++i)
     setTabOrder(findChild<QWidget*>(FromBytes(tabOrder[i - 1].name)), findChild<QWidget*>(FromBytes(tabOrder[i].name)));
 

@@ -16,7 +16,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 using varnolux::ui::ControlKind;
-using varnolux::ui::ControlSpec;
+using varnolux::ui::ControlEntry;
 using varnolux::ui::kControls;
 
 constexpr wchar_t kClassName[] = L"TForm1";
@@ -80,11 +80,11 @@ TForm1::~TForm1() {
   if (window_) DestroyWindow(window_);
 }
 
-HWND TForm1::CreateControl(const ControlSpec& spec, HINSTANCE instance, int id) {
+HWND TForm1::CreateControl(const ControlEntry& entry, HINSTANCE instance, int id) {
   const wchar_t* className = L"EDIT";
   DWORD style = WS_CHILD | WS_VISIBLE;
   DWORD extendedStyle = 0;
-  switch (spec.kind) {
+  switch (entry.kind) {
     case ControlKind::kLabel:
       className = L"STATIC";
       style |= SS_LEFT | SS_NOPREFIX;
@@ -105,9 +105,9 @@ HWND TForm1::CreateControl(const ControlSpec& spec, HINSTANCE instance, int id) 
       break;
   }
   const std::wstring text =
-      Wide(varnolux::ui::DefaultText(spec, varnolux::SystemFileSystem().Separator()));
-  varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(spec.rect, font_.textHeight);
-  if (spec.kind == ControlKind::kLabel) {  // sized to the caption in the font at hand
+      Wide(varnolux::ui::DefaultText(entry, varnolux::SystemFileSystem().Separator()));
+  varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(entry.rect, font_.textHeight);
+  if (entry.kind == ControlKind::kLabel) {  // sized to the caption in the font at hand
     const SIZE size = varnolux::win32::TextExtent(font_.font.get(), text);
     rect.width = static_cast<int>(size.cx);
     rect.height = static_cast<int>(size.cy);
@@ -117,7 +117,7 @@ HWND TForm1::CreateControl(const ControlSpec& spec, HINSTANCE instance, int id) 
                                  nullptr);
   if (!control) throw std::runtime_error("a control cannot be made");
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
-  if (spec.kind == ControlKind::kEdit || spec.kind == ControlKind::kMemo)
+  if (entry.kind == ControlKind::kEdit || entry.kind == ControlKind::kMemo)
     SendMessageW(control, EM_LIMITTEXT, 0, 0);  // no limit of our own: the most the control takes
   rects_[static_cast<std::size_t>(id - kFirstControlId)] = rect;
   return control;

@@ -37,7 +37,7 @@ class TForm1 {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK LogBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Serve(UINT message, WPARAM wParam, LPARAM lParam);
-  HWND CreateControl(const varnolux::ui::ControlSpec& spec, HINSTANCE instance, int id);
+  HWND CreateControl(const varnolux::ui::ControlEntry& entry, HINSTANCE instance, int id);
   void PlaceControls();
   void UpdateScrollBars();
   void Scroll(int bar, WORD request);

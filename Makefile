@@ -63,6 +63,7 @@ bench: deps-build deps-bench
 	cmake --preset bench
 	cmake --build --preset bench
 	python3 bench/run_bench.py --build build/bench
+	bench/count_instructions.sh build/bench
 	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
 	@if command -v xvfb-run >/dev/null; then bench/window_log_bench.sh; else echo "No Xvfb: the window's log timing is left out."; fi
 

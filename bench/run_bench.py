@@ -120,7 +120,7 @@ def goal(text, ratio):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the build folder of the bench preset")
-    parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--rounds", type=int, default=15)
     args = parser.parse_args()
 
     convert = os.path.join(args.build, "cli", "varnolux-convert")

@@ -165,6 +165,7 @@ bool BlockIndex::CanTake(ScanSteps steps) {
     case ScanSteps::kSixteenBytes:
       return true;  // SSE2, which this build assumes
     case ScanSteps::kThirtyTwoBytes:
+      __builtin_cpu_init();  // as this may run before main
       return __builtin_cpu_supports("avx2");
 #endif
     default:
@@ -175,19 +176,16 @@ bool BlockIndex::CanTake(ScanSteps steps) {
 namespace {
 
 ScanSteps ProcessorSteps() {
-  static const ScanSteps widest = BlockIndex::CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
-                                  : BlockIndex::CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
-                                                                                  : ScanSteps::kBytes;
-  return widest;
+  return BlockIndex::CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
+         : BlockIndex::CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
+                                                         : ScanSteps::kBytes;
 }
-
-ScanSteps stepLimit = ScanSteps::kThirtyTwoBytes;
 
 }  // namespace
 
-ScanSteps BlockIndex::WidestSteps() { return std::min(ProcessorSteps(), stepLimit); }
+ScanSteps BlockIndex::widestSteps_ = ProcessorSteps();
 
-void BlockIndex::LimitSteps(ScanSteps widest) { stepLimit = widest; }
+void BlockIndex::LimitSteps(ScanSteps widest) { widestSteps_ = std::min(ProcessorSteps(), widest); }
 
 void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
   words_ = (block.size() + 63) / 64;

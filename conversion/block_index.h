@@ -28,8 +28,8 @@ class BlockIndex {
   /// Whether this processor can take such steps; bytes it always can.
   static bool CanTake(ScanSteps steps);
   /// The widest steps this processor can take, within the limit. The row
-  /// readers take their steps by it too.
-  static ScanSteps WidestSteps();
+  /// readers take their steps by it too, once a frame.
+  static ScanSteps WidestSteps() { return widestSteps_; }
   /// Takes no wider steps than these from now on, so that a test can check
   /// the narrower ones on a processor that has wider.
   static void LimitSteps(ScanSteps widest);
@@ -105,6 +105,8 @@ class BlockIndex {
 
  private:
   void ScanInSteps(std::span<char> block, ScanSteps steps);
+
+  static ScanSteps widestSteps_;
 
   std::vector<std::uint64_t> lineFeeds_;  // bit i of word w: byte 64 * w + i is LF
   std::size_t words_ = 0;

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "conversion/frame.h"
+
 #if defined(__SSE2__)
 #include "conversion/turn_rows_sse2.h"
 #endif
@@ -110,7 +112,8 @@ std::size_t TakeRowsInSixteens(InputFile& input, std::uint8_t* pixels) {
 // The same verdict and pixels in steps of 32 bytes: each row is loaded whole
 // with its LF, which the load itself finds, so the index is not asked. The
 // caller makes sure that 32 bytes from each row's start lie in the block.
-[[gnu::target("avx2")]] std::size_t TakeRowsInThirtyTwos(const char* first, std::uint8_t* pixels) {
+[[gnu::target("avx2"), gnu::always_inline]] inline std::size_t TurnRowsInThirtyTwos(const char* first,
+                                                                                  std::uint8_t* pixels) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   __m256i rows[kRows];
   rows[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
@@ -147,9 +150,76 @@ std::size_t TakeRowsInSixteens(InputFile& input, std::uint8_t* pixels) {
   }
   return kRows * stride;
 }
+
+[[gnu::target("avx2")]] std::size_t TakeRowsInThirtyTwos(const char* first, std::uint8_t* pixels) {
+  return TurnRowsInThirtyTwos(first, pixels);
+}
+
+constexpr std::size_t kLongestDurationLine = 11;  // "@", nine digits, a CR
+
+// The duration line at first: its length up to its LF, and the number of its
+// one to nine digits, or a length of 0 when it is not such a line.
+[[gnu::target("avx2"), gnu::always_inline]] inline UsualFrame UsualDurationLine(const char* first) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+  const auto lineFeeds =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))));
+  const auto length = static_cast<std::size_t>(std::countr_zero(lineFeeds));
+  if (first[0] != '@' || length > kLongestDurationLine) return {};
+  const std::size_t digitsEnd = first[length - 1] == '\r' ? length - 1 : length;
+  if (digitsEnd < 2 || digitsEnd > 10) return {};
+  std::int32_t value = 0;
+  for (std::size_t at = 1; at < digitsEnd; ++at) {
+    const auto digit = static_cast<unsigned char>(first[at] - '0');
+    if (digit > 9) return {};
+    value = value * 10 + digit;
+  }
+  return {length, value};
+}
 #endif
 
 }  // namespace
+
+#if VARNOLUX_X86_ROWS
+namespace {
+
+[[gnu::target("avx2")]] UsualFrame TakeUsualFrameInThirtyTwos(InputFile& input, std::uint8_t* record) {
+  BlockIndex& index = input.Index();
+  const std::size_t start = input.Taken();
+  // The duration line, the eight rows' loads and a byte after the empty line.
+  constexpr std::size_t kLooksAt = kLongestDurationLine + 1 + kRows * 32 + 1;
+  if (index.HoldsInnerCarriageReturn() || !index.HoldsBitsFor(start, kLooksAt)) return {};
+  const char* const first = input.Block() + start;
+  const UsualFrame duration = UsualDurationLine(first);
+  if (duration.lines == 0) return {};
+  const std::size_t rowsStart = duration.lines + 1;
+  const std::size_t runLength = TurnRowsInThirtyTwos(first + rowsStart, record + kTickBytes);
+  if (runLength == 0) return {};
+  const std::uint16_t ticks = DurationToTicks(duration.duration);
+  record[0] = static_cast<std::uint8_t>(ticks % 256);
+  record[1] = static_cast<std::uint8_t>(ticks / 256);
+  std::size_t taken = rowsStart + runLength;
+  std::size_t lines = 1 + kRows;
+  if (first[taken] == '\n') {
+    ++taken;
+    ++lines;
+  }
+  index.TakeLineFeedsBefore(start + taken);
+  input.Take(taken);
+  // The end test after the last LF finds bytes left in the block, as each
+  // line's end test before it would.
+  input.AtEnd();
+  return {lines, duration.duration};
+}
+
+}  // namespace
+#endif
+
+UsualFrame TakeUsualBlmFrame([[maybe_unused]] InputFile& input, [[maybe_unused]] std::uint8_t* record) {
+#if VARNOLUX_X86_ROWS
+  if (BlockIndex::WidestSteps() == ScanSteps::kThirtyTwoBytes) return TakeUsualFrameInThirtyTwos(input, record);
+#endif
+  return {};
+}
 
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   BlockIndex& index = input.Index();

@@ -100,6 +100,19 @@ void ConvertBlm(const std::string& path, Report& report) {
   FrameBuffer frame;
   while (!input.AtEnd()) {
     report.NextLine();
+    // The usual frame is taken in one step, into the frame file's batch.
+    if constexpr (!Report::kLooksAtEachRow) {
+      OutputFile& output = TheOutputFile();
+      if (std::uint8_t* const record = output.Room(kRecordBytes)) {
+        if (const UsualFrame usual = TakeUsualBlmFrame(input, record); usual.lines > 0) {
+          report.FrameBegins();
+          report.Duration(usual.duration);
+          report.LinesTaken(usual.lines - 1);
+          output.Commit(kRecordBytes);
+          continue;
+        }
+      }
+    }
     std::int32_t duration = 0;
     if (!ReadFrameLine(input, report, duration)) continue;
     WriteFrameTicks(duration);

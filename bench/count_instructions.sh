@@ -32,7 +32,8 @@ callgrind_annotate "$work/counts" | awk -v bytes="$bytes" '
     gsub(/\(anonymous namespace\)::/, "", name)
     if (name ~ /^void varnolux::ConvertReported<.*ConvertBlmFile/) name = "BLM lines, ConvertBlm"
     else if (name ~ /^void varnolux::ConvertReported<.*ConvertBmlFile/) name = "BML lines, ConvertBml"
-    sub(/<true>/, ", upper-casing", name); sub(/<false>/, ", keeping case", name)
+    if (name ~ /ScanIn/) { sub(/<true>/, ", upper-casing", name); sub(/<false>/, ", keeping case", name) }
+    else { sub(/<true>/, ", 64 bytes a line", name); sub(/<false>/, ", 32 bytes a line", name) }
     sub(/^[a-z]+ /, "", name); sub(/\(.*$/, "", name); sub(/^varnolux::/, "", name)
     if (count / bytes >= 0.01) printf "  %-56s %6.3f\n", name, count / bytes
   }'

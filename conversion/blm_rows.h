@@ -25,21 +25,6 @@ namespace varnolux {
 /// and the pixel bytes, which it may have changed, are all stored anew.
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels);
 
-/// Reads a usual frame in one step, where the processor has AVX2: a duration
-/// line of "@" and one to nine digits (a CR before its LF allowed), the eight
-/// rows after it as TakeBlmRows takes them, and the empty line after them if
-/// there is one, all in the block at hand, which holds no CR but before an LF,
-/// with bytes left after them. Stores the frame record (its tick bytes and
-/// pixel bytes) and returns its duration and how many lines it took, 9 or 10:
-/// their end tests never reach the system, so nothing is read or written
-/// meanwhile. Returns 0 lines, having taken nothing, for any other frame, and
-/// the record's bytes, which it may have changed, are then all stored anew.
-struct UsualFrame {
-  std::size_t lines = 0;
-  std::int32_t duration = 0;
-};
-UsualFrame TakeUsualBlmFrame(InputFile& input, std::uint8_t* record);
-
 /// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
 /// other character a bright one (7).
 inline void DecodeFullBlmRow(const char* text, FrameRows::Row& pixels) {

@@ -1,7 +1,5 @@
 #include "conversion/block_index.h"
 
-#include <algorithm>
-
 // Wider steps on x86 built with SSE2, which every x86-64 build is.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -23,13 +21,12 @@ char UpperCase(char c) {
   return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
 }
 
-template <bool kUpperCase>
 GroupBits ScanBytes(char* bytes, std::size_t count) {
   GroupBits bits;
   for (std::size_t i = 0; i < count; ++i) {
     bits.lineFeeds |= std::uint64_t{bytes[i] == '\n'} << i;
     bits.carriageReturns |= std::uint64_t{bytes[i] == '\r'} << i;
-    if constexpr (kUpperCase) bytes[i] = UpperCase(bytes[i]);
+    bytes[i] = UpperCase(bytes[i]);
   }
   return bits;
 }
@@ -54,33 +51,30 @@ class CarriageReturnCheck {
 };
 
 // The bytes of the block after its last whole group of 64.
-template <bool kUpperCase>
 bool ScanTail(std::span<char> block, std::uint64_t* lineFeeds, CarriageReturnCheck& check) {
   const std::size_t whole = block.size() / 64;
   if (block.size() % 64 != 0) {
-    const GroupBits bits = ScanBytes<kUpperCase>(block.data() + 64 * whole, block.size() % 64);
+    const GroupBits bits = ScanBytes(block.data() + 64 * whole, block.size() % 64);
     lineFeeds[whole] = bits.lineFeeds;
     check.Note(bits);
   }
   return check.FoundInner();
 }
 
-template <bool kUpperCase>
 bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
   CarriageReturnCheck check;
   for (std::size_t group = 0; group < block.size() / 64; ++group) {
-    const GroupBits bits = ScanBytes<kUpperCase>(block.data() + 64 * group, 64);
+    const GroupBits bits = ScanBytes(block.data() + 64 * group, 64);
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+  return ScanTail(block, lineFeeds, check);
 }
 
 #if VARNOLUX_X86_STEPS
 // Adding 128 - 'a' moves a-z to the bottom of the signed range, where one
 // signed comparison finds exactly them; their case bit is then taken away.
 // The constants are made once, outside the loop over the groups.
-template <bool kUpperCase>
 bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i carriageReturn = _mm_set1_epi8('\r');
@@ -98,19 +92,16 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, carriageReturn)));
       bits.lineFeeds |= std::uint64_t{lineFeedBits} << (16 * step);
       bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (16 * step);
-      if constexpr (kUpperCase) {
-        const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
-        _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
-      }
+      const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
+      _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
     }
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+  return ScanTail(block, lineFeeds, check);
 }
 
 // The same in steps of 32 bytes, for processors that have them.
-template <bool kUpperCase>
 [[gnu::target("avx2")]] bool ScanInThirtyTwos(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
@@ -129,31 +120,15 @@ template <bool kUpperCase>
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
       bits.lineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
       bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (32 * step);
-      if constexpr (kUpperCase) {
-        const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
-        _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
-      }
+      const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
+      _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
     }
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+  return ScanTail(block, lineFeeds, check);
 }
 #endif
-
-template <bool kUpperCase>
-bool ScanAndIndex(std::span<char> block, std::uint64_t* lineFeeds, ScanSteps steps) {
-  switch (steps) {
-#if VARNOLUX_X86_STEPS
-    case ScanSteps::kThirtyTwoBytes:
-      return ScanInThirtyTwos<kUpperCase>(block, lineFeeds);
-    case ScanSteps::kSixteenBytes:
-      return ScanInSixteens<kUpperCase>(block, lineFeeds);
-#endif
-    default:
-      return ScanInBytes<kUpperCase>(block, lineFeeds);
-  }
-}
 
 }  // namespace
 
@@ -165,7 +140,6 @@ bool BlockIndex::CanTake(ScanSteps steps) {
     case ScanSteps::kSixteenBytes:
       return true;  // SSE2, which this build assumes
     case ScanSteps::kThirtyTwoBytes:
-      __builtin_cpu_init();  // as this may run before main
       return __builtin_cpu_supports("avx2");
 #endif
     default:
@@ -173,19 +147,12 @@ bool BlockIndex::CanTake(ScanSteps steps) {
   }
 }
 
-namespace {
-
-ScanSteps ProcessorSteps() {
-  return BlockIndex::CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
-         : BlockIndex::CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
-                                                         : ScanSteps::kBytes;
+ScanSteps BlockIndex::WidestSteps() {
+  static const ScanSteps widest = CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
+                                  : CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
+                                                                      : ScanSteps::kBytes;
+  return widest;
 }
-
-}  // namespace
-
-ScanSteps BlockIndex::widestSteps_ = ProcessorSteps();
-
-void BlockIndex::LimitSteps(ScanSteps widest) { widestSteps_ = std::min(ProcessorSteps(), widest); }
 
 void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
   words_ = (block.size() + 63) / 64;
@@ -196,8 +163,18 @@ void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
 }
 
 void BlockIndex::ScanInSteps(std::span<char> block, ScanSteps steps) {
-  innerCarriageReturn_ = upperCase_ ? ScanAndIndex<true>(block, lineFeeds_.data(), steps)
-                                    : ScanAndIndex<false>(block, lineFeeds_.data(), steps);
+  switch (steps) {
+#if VARNOLUX_X86_STEPS
+    case ScanSteps::kThirtyTwoBytes:
+      innerCarriageReturn_ = ScanInThirtyTwos(block, lineFeeds_.data());
+      return;
+    case ScanSteps::kSixteenBytes:
+      innerCarriageReturn_ = ScanInSixteens(block, lineFeeds_.data());
+      return;
+#endif
+    default:
+      innerCarriageReturn_ = ScanInBytes(block, lineFeeds_.data());
+  }
 }
 
 }  // namespace varnolux

@@ -13,9 +13,8 @@ namespace varnolux {
 enum class ScanSteps { kBytes, kSixteenBytes, kThirtyTwoBytes };
 
 /// What the line reader learns of a block in the one pass it makes over it
-/// as it arrives: the block is upper-cased in place (unless the file's
-/// reader keeps its case), and its LF bytes are noted one bit a byte, so
-/// that no line has to search for its end.
+/// as it arrives: the block is upper-cased in place, and its LF bytes are
+/// noted one bit a byte, so that no line has to search for its end.
 class BlockIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -27,25 +26,14 @@ class BlockIndex {
 
   /// Whether this processor can take such steps; bytes it always can.
   static bool CanTake(ScanSteps steps);
-  /// The widest steps this processor can take, within the limit. The row
-  /// readers take their steps by it too, once a frame.
-  static ScanSteps WidestSteps() { return widestSteps_; }
-  /// Takes no wider steps than these from now on, so that a test can check
-  /// the narrower ones on a processor that has wider.
-  static void LimitSteps(ScanSteps widest);
+  static ScanSteps WidestSteps();
 
-  /// Forgets the block before, as for a file not read yet, which will be
-  /// upper-cased.
+  /// Forgets the block before, as for a file not read yet.
   void Clear() {
     words_ = 0;
     word_ = 0;
     pending_ = 0;
-    upperCase_ = true;
   }
-
-  /// Leaves the case of the file's bytes as it is, for a reader to whom no
-  /// letter's case matters: it saves a store for every 32 bytes.
-  void KeepCase() { upperCase_ = false; }
 
   /// The offset of the next LF not taken yet, which is then taken; kNone
   /// once the block holds no more. The line reader takes each in turn, as
@@ -106,14 +94,11 @@ class BlockIndex {
  private:
   void ScanInSteps(std::span<char> block, ScanSteps steps);
 
-  static ScanSteps widestSteps_;
-
   std::vector<std::uint64_t> lineFeeds_;  // bit i of word w: byte 64 * w + i is LF
   std::size_t words_ = 0;
   std::size_t word_ = 0;       // the word of the next LF to take
   std::uint64_t pending_ = 0;  // its LF bits not taken yet
   bool innerCarriageReturn_ = false;
-  bool upperCase_ = true;
 };
 
 }  // namespace varnolux

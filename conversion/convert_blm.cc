@@ -1,7 +1,5 @@
 #include "conversion/convert_blm.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "conversion/blm_rows.h"
@@ -39,19 +37,12 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
 namespace {
 
 // Whether the line opens a frame; if so, the frame begins and its duration
-// is parsed. The lines of this format keep their case, as no letter's case
-// changes what they give; only the message of a duration that is no number
-// shows its text, which it shows upper-cased, as for the other format.
+// is parsed.
 template <typename Report>
 bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
   if (line.empty() || line.front() != '@') return false;
   report.FrameBegins();
-  const std::string_view text = Trim(line.substr(1, kDurationLength));
-  std::array<char, kDurationLength> upper;
-  std::transform(text.begin(), text.end(), upper.begin(), [](char c) {
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-  });
-  duration = ParseInteger({upper.data(), text.size()});
+  duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
   return true;
 }
 
@@ -95,24 +86,10 @@ bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
 template <typename Report>
 void ConvertBlm(const std::string& path, Report& report) {
   InputFile input(path);
-  input.Index().KeepCase();
   FrameRows rows;
   FrameBuffer frame;
   while (!input.AtEnd()) {
     report.NextLine();
-    // The usual frame is taken in one step, into the frame file's batch.
-    if constexpr (!Report::kLooksAtEachRow) {
-      OutputFile& output = TheOutputFile();
-      if (std::uint8_t* const record = output.Room(kRecordBytes)) {
-        if (const UsualFrame usual = TakeUsualBlmFrame(input, record); usual.lines > 0) {
-          report.FrameBegins();
-          report.Duration(usual.duration);
-          report.LinesTaken(usual.lines - 1);
-          output.Commit(kRecordBytes);
-          continue;
-        }
-      }
-    }
     std::int32_t duration = 0;
     if (!ReadFrameLine(input, report, duration)) continue;
     WriteFrameTicks(duration);

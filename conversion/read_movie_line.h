@@ -8,8 +8,7 @@ namespace varnolux {
 
 /// Reads the next line: up to and including its LF, or to the end of the
 /// file. CR bytes are dropped wherever they stand; the line is trimmed of
-/// codes 0-32 at both ends and a-z are upper-cased, unless the file's index
-/// keeps their case. The view is valid until
+/// codes 0-32 at both ends and a-z are upper-cased. The view is valid until
 /// the file is read again. Raises 100 when the file is already at its end.
 inline std::string_view ReadMovieLine(InputFile& file);
 

@@ -296,7 +296,7 @@ TEST(ConvertBlmFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
     }
     return Concat({FrameOfRows(5, DigitRows({rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6],
                                              rows[7]})),
-                   kBrightFrameOf1Tick, kBrightFrameOf1Tick, kBrightFrameOf1Tick});
+                   kBrightFrameOf1Tick});
   };
   std::string row3Blank = plain[3], row3BlankBright = bright[3];
   row3Blank[5] = ' ';
@@ -325,9 +325,8 @@ TEST(ConvertBlmFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
                    bright[3].substr(10) + "0000000000", bright[4], bright[5], bright[6]})},
   };
   std::vector<BlmCase> blmCases;
-  // Three frames after each, so that the bytes after the rows reach past what a fast reader looks at.
-  const std::string after = "@20\n" + kBrightRows + "@20\n" + kBrightRows + "@20\n" + kBrightRows;
-  for (const auto& c : cases) blmCases.push_back({c.what, "@100\n" + c.rows + after, c.bytes});
+  // A frame after each, so that the bytes after the rows reach past what a fast reader looks at.
+  for (const auto& c : cases) blmCases.push_back({c.what, "@100\n" + c.rows + "@20\n" + kBrightRows, c.bytes});
   ExpectCases(blmCases);
 }
 

@@ -1,13 +1,10 @@
 // Runs the conversion tests with the I/O batch size given by --io-batch=N,
-// so that the same suite checks batched and one-byte I/O, and with blocks
-// and rows taken in steps of at most 16 bytes by --narrow-steps, so that it
-// checks those steps on a processor that has wider ones.
+// so that the same suite checks batched and one-byte I/O.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string_view>
 
-#include "conversion/block_index.h"
 #include "conversion/io_batch.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +13,6 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--io-batch=")) {
       varnolux::SetIoBatchSize(std::strtoul(argv[i] + 11, nullptr, 10));
-    } else if (arg == "--narrow-steps") {
-      varnolux::BlockIndex::LimitSteps(varnolux::ScanSteps::kSixteenBytes);
     }
   }
   return RUN_ALL_TESTS();

@@ -64,6 +64,9 @@ bench: deps-build deps-bench
 	cmake --build --preset bench
 	python3 bench/run_bench.py --build build/bench
 	bench/count_instructions.sh build/bench
+	@echo; echo "The conversion's own processor time, the corpora held in memory (fastest and median of 15 runs):"
+	build/bench/bench/convert-in-memory build/bench/bench-work/corpus-200MB 15
+	build/bench/bench/convert-in-memory build/bench/bench-work/corpus-20MB 15
 	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
 	@if command -v xvfb-run >/dev/null; then bench/window_log_bench.sh; else echo "No Xvfb: the window's log timing is left out."; fi
 

@@ -4,8 +4,8 @@ same conversion with one system call per byte. Run by `make bench`.
 
 Each measurement first runs every one of its commands once, so that the
 files they read are in the page cache whatever ran before, then runs them in
-turn, alternating, so that a slow moment of the machine falls on all of them
-alike; it prints medians. Every timed run starts without its destination
+turn, in a shuffled order each round, so that a slow moment of the machine
+falls on all of them alike; it prints medians. Every timed run starts without its destination
 file, so that no run pays for freeing or writing back the pages of the run
 before it. The corpora are generated once into the build folder.
 """
@@ -14,6 +14,7 @@ import argparse
 import hashlib
 import os
 import platform
+import random
 import shutil
 import statistics
 import subprocess
@@ -75,13 +76,18 @@ def peak_memory(argv):
 
 
 def measure(commands, rounds):
-    """Runs each command (the arguments of run_once) once to warm up, then all `rounds` times, alternating."""
+    """Runs each command (the arguments of run_once) once to warm up, then all `rounds` times, taking
+    turns in an order shuffled for each round (from a fixed seed), so that no command always runs
+    right after the same other one."""
     for command in commands.values():
         run_once(*command)
     samples = {name: [] for name in commands}
+    order = random.Random(12)
     for _ in range(rounds):
-        for name, command in commands.items():
-            samples[name].append(run_once(*command))
+        names = list(commands)
+        order.shuffle(names)
+        for name in names:
+            samples[name].append(run_once(*commands[name]))
     return {
         name: tuple(statistics.median(run[i] for run in runs) for i in (0, 1)) for name, runs in samples.items()
     }
@@ -142,7 +148,8 @@ def main():
     print("Machine: %s, %d cores, %s; Python %s" % (
         platform.processor() or platform.machine(), os.cpu_count(), platform.release(), platform.python_version()))
     print("Load average at start: %.2f %.2f %.2f (the machine may be shared)" % os.getloadavg())
-    print("Medians of %d alternating runs after one warm-up run of every command; MB = 10^6 bytes." % args.rounds)
+    print("Medians of %d runs taking turns in shuffled order, after one warm-up run of every command;" % args.rounds)
+    print("MB = 10^6 bytes.")
     print("Wall: elapsed time; CPU: user + system time of the process (its own resource usage).")
     print("Each timed run starts with its destination removed. Peak resident memory of the")
     print("conversion from /usr/bin/time, in a run of its own.")

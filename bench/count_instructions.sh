@@ -23,7 +23,8 @@ bytes=$(cat "$corpus"/* | wc -c)
 echo
 echo "Instructions per input byte, varnolux-convert on the 20 MB corpus ($bytes bytes), by callgrind:"
 # Lines such as "11,272,365 (20.74%)  ???:name(arguments) [file]": the count,
-# and the function's name without its arguments or template arguments.
+# and the function's name without its arguments; the converters' line loops,
+# templates over a lambda, by what they read.
 callgrind_annotate "$work/counts" | awk -v bytes="$bytes" '
   $2 ~ /^\(/ && $1 ~ /^[0-9,]+$/ {
     count = $1; gsub(",", "", count)
@@ -32,8 +33,6 @@ callgrind_annotate "$work/counts" | awk -v bytes="$bytes" '
     gsub(/\(anonymous namespace\)::/, "", name)
     if (name ~ /^void varnolux::ConvertReported<.*ConvertBlmFile/) name = "BLM lines, ConvertBlm"
     else if (name ~ /^void varnolux::ConvertReported<.*ConvertBmlFile/) name = "BML lines, ConvertBml"
-    if (name ~ /ScanIn/) { sub(/<true>/, ", upper-casing", name); sub(/<false>/, ", keeping case", name) }
-    else { sub(/<true>/, ", 64 bytes a line", name); sub(/<false>/, ", 32 bytes a line", name) }
     sub(/^[a-z]+ /, "", name); sub(/\(.*$/, "", name); sub(/^varnolux::/, "", name)
     if (count / bytes >= 0.01) printf "  %-56s %6.3f\n", name, count / bytes
   }'

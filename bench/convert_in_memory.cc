@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,8 +32,9 @@ class MemoryFileSystem : public FileSystem {
   explicit MemoryFileSystem(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      files_[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+      std::string& bytes = files_[entry.path().filename().string()];
+      bytes.resize(static_cast<std::size_t>(entry.file_size()));
+      std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     for (const auto& [name, bytes] : files_) {
       names_.push_back(name);

@@ -50,8 +50,8 @@ def movie_files(folder):
 
 
 def run_once(argv, destination, to_standard_output=False):
-    """Wall time and processor time (user and system, from the resource usage of the
-    process itself) of one run, in seconds. The destination is removed first, untimed;
+    """Wall time, processor time (user and system, from the resource usage of the
+    process itself), and user and system time apart, of one run, in seconds. The destination is removed first, untimed;
     a command that writes to its standard output gets it created there, timed."""
     if os.path.exists(destination):
         os.remove(destination)
@@ -63,7 +63,7 @@ def run_once(argv, destination, to_standard_output=False):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         raise subprocess.CalledProcessError(child.returncode, argv)
-    return elapsed, usage.ru_utime + usage.ru_stime
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_utime, usage.ru_stime
 
 
 def peak_memory(argv):
@@ -89,7 +89,7 @@ def measure(commands, rounds):
         for name in names:
             samples[name].append(run_once(*commands[name]))
     return {
-        name: tuple(statistics.median(run[i] for run in runs) for i in (0, 1)) for name, runs in samples.items()
+        name: tuple(statistics.median(run[i] for run in runs) for i in range(4)) for name, runs in samples.items()
     }
 
 
@@ -104,14 +104,16 @@ def same_bytes(a, b):
 
 
 def row(label, times, size, cat_times=None, peak=None):
-    (seconds, cpu) = times
+    (seconds, cpu, user, system) = times
     ratio = "%5.2f x cat  %5.2f x cat" % (seconds / cat_times[0], cpu / cat_times[1]) if cat_times else ""
     memory = "%6.1f MiB" % (peak / MIB) if peak is not None else ""
-    print("  %-31s %7.3f s %6.0f MB/s %7.3f s  %-25s %s" % (label, seconds, size / 1e6 / seconds, cpu, ratio, memory))
+    print("  %-31s %7.3f s %6.0f MB/s %7.3f s %7.3f %7.3f  %-25s %s" % (
+        label, seconds, size / 1e6 / seconds, cpu, user, system, ratio, memory))
 
 
 def heading():
-    print("  %-31s %7s   %11s %7s    %-25s %s" % ("", "wall", "throughput", "CPU", "wall and CPU to cat", "peak RSS"))
+    print("  %-31s %7s   %11s %7s   %7s %7s  %-25s %s" % (
+        "", "wall", "throughput", "CPU", "user", "system", "wall and CPU to cat", "peak RSS"))
 
 
 def cat_command(files, destination):
@@ -150,7 +152,8 @@ def main():
     print("Load average at start: %.2f %.2f %.2f (the machine may be shared)" % os.getloadavg())
     print("Medians of %d runs taking turns in shuffled order, after one warm-up run of every command;" % args.rounds)
     print("MB = 10^6 bytes.")
-    print("Wall: elapsed time; CPU: user + system time of the process (its own resource usage).")
+    print("Wall: elapsed time; CPU: user + system time of the process (its own resource usage),")
+    print("then each apart (medians of their own; the kernel splits them by sampling).")
     print("Each timed run starts with its destination removed. Peak resident memory of the")
     print("conversion from /usr/bin/time, in a run of its own.")
 

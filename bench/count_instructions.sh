@@ -2,8 +2,9 @@
 # Instructions per input byte of one conversion of the 20 MB corpus, in all
 # and by function, counted by callgrind. Unlike the times of run_bench.py,
 # this figure does not move with the load of a shared machine, so it shows
-# what a change to the converters buys. Run by `make bench`, after the
-# corpus has been made.
+# what a change to the converters buys. Valgrind's processor has no AVX-512,
+# so the block scan counted is the 32-byte one. Run by `make bench`, after
+# the corpus has been made.
 set -eu
 build=${1:-build/bench}
 corpus=$build/bench-work/corpus-20MB

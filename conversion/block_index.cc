@@ -128,6 +128,28 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
   }
   return ScanTail(block, lineFeeds, check);
 }
+
+// A whole group in one step, with mask registers, for processors with AVX-512BW.
+[[gnu::target("avx512bw")]] bool ScanInSixtyFours(std::span<char> block, std::uint64_t* lineFeeds) {
+  const __m512i lineFeed = _mm512_set1_epi8('\n');
+  const __m512i carriageReturn = _mm512_set1_epi8('\r');
+  const __m512i lowerStart = _mm512_set1_epi8('a');
+  const __m512i letters = _mm512_set1_epi8(26);
+  const __m512i caseBit = _mm512_set1_epi8('a' - 'A');
+  CarriageReturnCheck check;
+  for (std::size_t group = 0; group < block.size() / 64; ++group) {
+    auto* const at = block.data() + 64 * group;
+    const __m512i v = _mm512_loadu_si512(at);
+    GroupBits bits;
+    bits.lineFeeds = _mm512_cmpeq_epi8_mask(v, lineFeed);
+    bits.carriageReturns = _mm512_cmpeq_epi8_mask(v, carriageReturn);
+    const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, lowerStart), letters);
+    _mm512_storeu_si512(at, _mm512_mask_sub_epi8(v, lower, v, caseBit));
+    lineFeeds[group] = bits.lineFeeds;
+    check.Note(bits);
+  }
+  return ScanTail(block, lineFeeds, check);
+}
 #endif
 
 }  // namespace
@@ -141,6 +163,8 @@ bool BlockIndex::CanTake(ScanSteps steps) {
       return true;  // SSE2, which this build assumes
     case ScanSteps::kThirtyTwoBytes:
       return __builtin_cpu_supports("avx2");
+    case ScanSteps::kSixtyFourBytes:
+      return __builtin_cpu_supports("avx512bw");
 #endif
     default:
       return false;
@@ -148,7 +172,8 @@ bool BlockIndex::CanTake(ScanSteps steps) {
 }
 
 ScanSteps BlockIndex::WidestSteps() {
-  static const ScanSteps widest = CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
+  static const ScanSteps widest = CanTake(ScanSteps::kSixtyFourBytes)   ? ScanSteps::kSixtyFourBytes
+                                  : CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
                                   : CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
                                                                       : ScanSteps::kBytes;
   return widest;
@@ -165,6 +190,9 @@ void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
 void BlockIndex::ScanInSteps(std::span<char> block, ScanSteps steps) {
   switch (steps) {
 #if VARNOLUX_X86_STEPS
+    case ScanSteps::kSixtyFourBytes:
+      innerCarriageReturn_ = ScanInSixtyFours(block, lineFeeds_.data());
+      return;
     case ScanSteps::kThirtyTwoBytes:
       innerCarriageReturn_ = ScanInThirtyTwos(block, lineFeeds_.data());
       return;

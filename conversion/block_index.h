@@ -10,7 +10,7 @@ namespace varnolux {
 
 /// The widths of step a block may be scanned in. Every one gives the same
 /// index; the wider ones are faster where the processor has them.
-enum class ScanSteps { kBytes, kSixteenBytes, kThirtyTwoBytes };
+enum class ScanSteps { kBytes, kSixteenBytes, kThirtyTwoBytes, kSixtyFourBytes };
 
 /// What the line reader learns of a block in the one pass it makes over it
 /// as it arrives: the block is upper-cased in place, and its LF bytes are

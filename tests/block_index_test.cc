@@ -27,6 +27,9 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
+constexpr ScanSteps kEveryKindOfStep[] = {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes,
+                                          ScanSteps::kSixtyFourBytes};
+
 const char* Name(ScanSteps steps) {
   switch (steps) {
     case ScanSteps::kBytes:
@@ -35,6 +38,8 @@ const char* Name(ScanSteps steps) {
       return "16 bytes";
     case ScanSteps::kThirtyTwoBytes:
       return "32 bytes";
+    case ScanSteps::kSixtyFourBytes:
+      return "64 bytes";
   }
   return "?";
 }
@@ -47,7 +52,7 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
                            'Z',  '0',  ' ',  '\0', '\x8A', '\x8D', '\xE1', '\xFA', '\xFF'};
   std::mt19937 random(20261216);
   std::vector<ScanSteps> kinds;
-  for (const ScanSteps steps : {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes})
+  for (const ScanSteps steps : kEveryKindOfStep)
     if (BlockIndex::CanTake(steps)) kinds.push_back(steps);
   ASSERT_TRUE(BlockIndex::CanTake(ScanSteps::kBytes));
   for (int trial = 0; trial < 2000; ++trial) {
@@ -87,7 +92,7 @@ TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
     std::string block(c.size, 'x');
     block[c.carriageReturnAt] = '\r';
     if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
-    for (const ScanSteps steps : {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes}) {
+    for (const ScanSteps steps : kEveryKindOfStep) {
       if (!BlockIndex::CanTake(steps)) continue;
       // The byte after the block, outside it, is an LF, which must not count.
       std::string scanned = block + '\n';

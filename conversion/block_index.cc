@@ -21,12 +21,13 @@ char UpperCase(char c) {
   return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
 }
 
+template <bool kUpperCase>
 GroupBits ScanBytes(char* bytes, std::size_t count) {
   GroupBits bits;
   for (std::size_t i = 0; i < count; ++i) {
     bits.lineFeeds |= std::uint64_t{bytes[i] == '\n'} << i;
     bits.carriageReturns |= std::uint64_t{bytes[i] == '\r'} << i;
-    bytes[i] = UpperCase(bytes[i]);
+    if constexpr (kUpperCase) bytes[i] = UpperCase(bytes[i]);
   }
   return bits;
 }
@@ -51,30 +52,33 @@ class CarriageReturnCheck {
 };
 
 // The bytes of the block after its last whole group of 64.
+template <bool kUpperCase>
 bool ScanTail(std::span<char> block, std::uint64_t* lineFeeds, CarriageReturnCheck& check) {
   const std::size_t whole = block.size() / 64;
   if (block.size() % 64 != 0) {
-    const GroupBits bits = ScanBytes(block.data() + 64 * whole, block.size() % 64);
+    const GroupBits bits = ScanBytes<kUpperCase>(block.data() + 64 * whole, block.size() % 64);
     lineFeeds[whole] = bits.lineFeeds;
     check.Note(bits);
   }
   return check.FoundInner();
 }
 
+template <bool kUpperCase>
 bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
   CarriageReturnCheck check;
   for (std::size_t group = 0; group < block.size() / 64; ++group) {
-    const GroupBits bits = ScanBytes(block.data() + 64 * group, 64);
+    const GroupBits bits = ScanBytes<kUpperCase>(block.data() + 64 * group, 64);
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail(block, lineFeeds, check);
+  return ScanTail<kUpperCase>(block, lineFeeds, check);
 }
 
 #if VARNOLUX_X86_STEPS
 // Adding 128 - 'a' moves a-z to the bottom of the signed range, where one
 // signed comparison finds exactly them; their case bit is then taken away.
 // The constants are made once, outside the loop over the groups.
+template <bool kUpperCase>
 bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i carriageReturn = _mm_set1_epi8('\r');
@@ -92,16 +96,19 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, carriageReturn)));
       bits.lineFeeds |= std::uint64_t{lineFeedBits} << (16 * step);
       bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (16 * step);
-      const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
-      _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+      if constexpr (kUpperCase) {
+        const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, moveLowerToBottom), belowLowerEnd);
+        _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+      }
     }
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail(block, lineFeeds, check);
+  return ScanTail<kUpperCase>(block, lineFeeds, check);
 }
 
 // The same in steps of 32 bytes, for processors that have them.
+template <bool kUpperCase>
 [[gnu::target("avx2")]] bool ScanInThirtyTwos(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
@@ -120,16 +127,19 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
       bits.lineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
       bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (32 * step);
-      const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
-      _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
+      if constexpr (kUpperCase) {
+        const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
+        _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
+      }
     }
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail(block, lineFeeds, check);
+  return ScanTail<kUpperCase>(block, lineFeeds, check);
 }
 
 // A whole group in one step, with mask registers, for processors with AVX-512BW.
+template <bool kUpperCase>
 [[gnu::target("avx512bw")]] bool ScanInSixtyFours(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m512i lineFeed = _mm512_set1_epi8('\n');
   const __m512i carriageReturn = _mm512_set1_epi8('\r');
@@ -143,12 +153,14 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
     GroupBits bits;
     bits.lineFeeds = _mm512_cmpeq_epi8_mask(v, lineFeed);
     bits.carriageReturns = _mm512_cmpeq_epi8_mask(v, carriageReturn);
-    const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, lowerStart), letters);
-    _mm512_storeu_si512(at, _mm512_mask_sub_epi8(v, lower, v, caseBit));
+    if constexpr (kUpperCase) {
+      const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, lowerStart), letters);
+      _mm512_storeu_si512(at, _mm512_mask_sub_epi8(v, lower, v, caseBit));
+    }
     lineFeeds[group] = bits.lineFeeds;
     check.Note(bits);
   }
-  return ScanTail(block, lineFeeds, check);
+  return ScanTail<kUpperCase>(block, lineFeeds, check);
 }
 #endif
 
@@ -174,34 +186,38 @@ bool BlockIndex::CanTake(ScanSteps steps) {
 ScanSteps BlockIndex::WidestSteps() {
   static const ScanSteps widest = CanTake(ScanSteps::kSixtyFourBytes)   ? ScanSteps::kSixtyFourBytes
                                   : CanTake(ScanSteps::kThirtyTwoBytes) ? ScanSteps::kThirtyTwoBytes
-                                  : CanTake(ScanSteps::kSixteenBytes) ? ScanSteps::kSixteenBytes
-                                                                      : ScanSteps::kBytes;
+                                  : CanTake(ScanSteps::kSixteenBytes)   ? ScanSteps::kSixteenBytes
+                                                                        : ScanSteps::kBytes;
   return widest;
 }
 
-void BlockIndex::Scan(std::span<char> block, ScanSteps steps) {
+void BlockIndex::Scan(std::span<char> block, ScanSteps steps, LetterCase letters) {
   words_ = (block.size() + 63) / 64;
   if (lineFeeds_.size() < words_) lineFeeds_.resize(words_);
-  ScanInSteps(block, steps);
+  if (letters == LetterCase::kUpper)
+    ScanInSteps<true>(block, steps);
+  else
+    ScanInSteps<false>(block, steps);
   word_ = 0;
   pending_ = words_ > 0 ? lineFeeds_[0] : 0;
 }
 
+template <bool kUpperCase>
 void BlockIndex::ScanInSteps(std::span<char> block, ScanSteps steps) {
   switch (steps) {
 #if VARNOLUX_X86_STEPS
     case ScanSteps::kSixtyFourBytes:
-      innerCarriageReturn_ = ScanInSixtyFours(block, lineFeeds_.data());
+      innerCarriageReturn_ = ScanInSixtyFours<kUpperCase>(block, lineFeeds_.data());
       return;
     case ScanSteps::kThirtyTwoBytes:
-      innerCarriageReturn_ = ScanInThirtyTwos(block, lineFeeds_.data());
+      innerCarriageReturn_ = ScanInThirtyTwos<kUpperCase>(block, lineFeeds_.data());
       return;
     case ScanSteps::kSixteenBytes:
-      innerCarriageReturn_ = ScanInSixteens(block, lineFeeds_.data());
+      innerCarriageReturn_ = ScanInSixteens<kUpperCase>(block, lineFeeds_.data());
       return;
 #endif
     default:
-      innerCarriageReturn_ = ScanInBytes(block, lineFeeds_.data());
+      innerCarriageReturn_ = ScanInBytes<kUpperCase>(block, lineFeeds_.data());
   }
 }
 

@@ -12,17 +12,26 @@ namespace varnolux {
 /// index; the wider ones are faster where the processor has them.
 enum class ScanSteps { kBytes, kSixteenBytes, kThirtyTwoBytes, kSixtyFourBytes };
 
+/// What the pass over a block does to a-z. Movies are read upper-cased, so
+/// that their tags match in any case and a failure quotes them so; a reader
+/// that looks at no letter but in a failure's text keeps them as they are,
+/// and upper-cases that text on its own.
+enum class LetterCase { kUpper, kKept };
+
 /// What the line reader learns of a block in the one pass it makes over it
-/// as it arrives: the block is upper-cased in place, and its LF bytes are
-/// noted one bit a byte, so that no line has to search for its end.
+/// as it arrives: the block is upper-cased in place (unless its letters are
+/// kept), and its LF bytes are noted one bit a byte, so that no line has to
+/// search for its end.
 class BlockIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  /// Upper-cases a-z in the block and indexes it, in place of the block
-  /// before, in the widest steps this processor can take.
-  void Scan(std::span<char> block) { Scan(block, WidestSteps()); }
-  void Scan(std::span<char> block, ScanSteps steps);
+  /// Upper-cases a-z in the block, or keeps them, and indexes it, in place
+  /// of the block before, in the widest steps this processor can take.
+  void Scan(std::span<char> block, LetterCase letters = LetterCase::kUpper) {
+    Scan(block, WidestSteps(), letters);
+  }
+  void Scan(std::span<char> block, ScanSteps steps, LetterCase letters = LetterCase::kUpper);
 
   /// Whether this processor can take such steps; bytes it always can.
   static bool CanTake(ScanSteps steps);
@@ -92,6 +101,7 @@ class BlockIndex {
   bool HoldsInnerCarriageReturn() const { return innerCarriageReturn_; }
 
  private:
+  template <bool kUpperCase>
   void ScanInSteps(std::span<char> block, ScanSteps steps);
 
   std::vector<std::uint64_t> lineFeeds_;  // bit i of word w: byte 64 * w + i is LF

@@ -1,6 +1,8 @@
 #include "conversion/convert_blm.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "conversion/blm_rows.h"
 #include "conversion/frame.h"
@@ -36,13 +38,25 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
 
 namespace {
 
+// A BLM movie is read with its letters kept, as only a duration's text can
+// show them, in the failure's message, which quotes it upper-cased: the
+// parse reads both cases alike, so only a text with a-z is upper-cased here.
+std::int32_t ParseDuration(std::string_view text) {
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  if (std::none_of(text.begin(), text.end(), lower)) return ParseInteger(text);
+  std::string upper(text);
+  for (char& c : upper)
+    if (lower(c)) c = static_cast<char>(c - ('a' - 'A'));
+  return ParseInteger(upper);
+}
+
 // Whether the line opens a frame; if so, the frame begins and its duration
 // is parsed.
 template <typename Report>
 bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
   if (line.empty() || line.front() != '@') return false;
   report.FrameBegins();
-  duration = ParseInteger(Trim(line.substr(1, kDurationLength)));
+  duration = ParseDuration(Trim(line.substr(1, kDurationLength)));
   return true;
 }
 
@@ -54,7 +68,8 @@ bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
 template <typename Report>
 bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
   const std::size_t lineFeed = input.Index().TakeLineFeed();
-  if (lineFeed == BlockIndex::kNone) return OpensFrame(line_reading::ReadLineBeyondBlock(input), report, duration);
+  if (lineFeed == BlockIndex::kNone)
+    return OpensFrame(line_reading::ReadLineBeyondBlock(input), report, duration);
   const std::size_t from = input.Taken();
   const char* const line = input.Block() + from;
   const auto takeLine = [&] {
@@ -85,7 +100,7 @@ bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
 
 template <typename Report>
 void ConvertBlm(const std::string& path, Report& report) {
-  InputFile input(path);
+  InputFile input(path, LetterCase::kKept);
   FrameRows rows;
   FrameBuffer frame;
   while (!input.AtEnd()) {

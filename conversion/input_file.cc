@@ -22,8 +22,8 @@ InputFile::BlockStorage InputFile::TakeStorage(std::size_t capacity) {
   return {capacity, std::make_unique_for_overwrite<char[]>(capacity), {}};
 }
 
-InputFile::InputFile(const std::string& path)
-    : fileSystem_(&CurrentFileSystem()), storage_(TakeStorage(IoBatchSize())) {
+InputFile::InputFile(const std::string& path, LetterCase letters)
+    : fileSystem_(&CurrentFileSystem()), letters_(letters), storage_(TakeStorage(IoBatchSize())) {
   if (const int error = fileSystem_->OpenForReading(path, &handle_)) {
     SpareStorage() = std::move(storage_);
     throw EInOutError(error);

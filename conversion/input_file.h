@@ -14,7 +14,8 @@ namespace varnolux {
 /// blocks of IoBatchSize(). Every step raises EInOutError on failure.
 class InputFile {
  public:
-  explicit InputFile(const std::string& path);
+  /// The letters of its blocks are upper-cased as they are read, or kept.
+  explicit InputFile(const std::string& path, LetterCase letters = LetterCase::kUpper);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   /// Releases the file quietly when a failure ended the call before Close.
@@ -42,12 +43,14 @@ class InputFile {
   /// What the line reader keeps with the file: its index of the block, and
   /// room for a line that does not end in one block.
   BlockIndex& Index() { return storage_.index; }
+  LetterCase Letters() const { return letters_; }
   std::string& LineStore() { return lineStore_; }
 
  private:
   bool SizeReached();
 
   FileSystem* fileSystem_;
+  LetterCase letters_;
   FileHandle handle_ = 0;
   bool open_ = false;
   /// Room for a block, with the line reader's index of it. It is handed on

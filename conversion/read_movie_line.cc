@@ -7,12 +7,13 @@ namespace varnolux {
 namespace line_reading {
 namespace {
 
-// Each block is upper-cased and indexed once as it arrives: lines are short,
-// and one long pass costs far less than many short ones. It gives the same
-// lines, since no byte that ends a line, is trimmed or is dropped changes.
+// Each block is upper-cased (unless the file keeps its letters) and indexed
+// once as it arrives: lines are short, and one long pass costs far less than
+// many short ones. It gives the same lines, since no byte that ends a line,
+// is trimmed or is dropped changes.
 void RefillAndIndex(InputFile& file) {
   file.Refill();  // never gives an empty block: it raises 100 instead
-  file.Index().Scan(file.Buffered());
+  file.Index().Scan(file.Buffered(), file.Letters());
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
-constexpr ScanSteps kEveryKindOfStep[] = {ScanSteps::kBytes, ScanSteps::kSixteenBytes, ScanSteps::kThirtyTwoBytes,
-                                          ScanSteps::kSixtyFourBytes};
+constexpr ScanSteps kEveryKindOfStep[] = {ScanSteps::kBytes, ScanSteps::kSixteenBytes,
+                                          ScanSteps::kThirtyTwoBytes, ScanSteps::kSixtyFourBytes};
 
 const char* Name(ScanSteps steps) {
   switch (steps) {
@@ -46,7 +46,8 @@ const char* Name(ScanSteps steps) {
 
 // Random blocks of every length around the 16-, 32- and 64-byte steps, of the
 // bytes that matter: LF, CR, a-z with their neighbours, and the same with the
-// top bit set. Every kind of step this processor can take must match.
+// top bit set. Every kind of step this processor can take must match, with
+// the letters upper-cased or kept.
 TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
   const char alphabet[] = {'\n', '\r', '\n', '\r', 'a',    'z',    '`',    '{',    'A',
                            'Z',  '0',  ' ',  '\0', '\x8A', '\x8D', '\xE1', '\xFA', '\xFF'};
@@ -60,18 +61,22 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
     for (char& c : block) c = alphabet[random() % std::size(alphabet)];
     const Expected expected = Expect(block);
     for (const ScanSteps steps : kinds) {
-      std::string scanned = block;
-      BlockIndex index;
-      index.Scan(scanned, steps);
-      SCOPED_TRACE(testing::Message()
-                   << Name(steps) << ", block of " << block.size() << " bytes, trial " << trial);
-      EXPECT_EQ(scanned, expected.upperCased);
-      EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
-      std::vector<std::size_t> taken;
-      for (std::size_t at; (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
-        taken.push_back(at);
-      EXPECT_EQ(taken, expected.lineFeeds);
-      EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);  // and stays so
+      for (const LetterCase letters : {LetterCase::kUpper, LetterCase::kKept}) {
+        std::string scanned = block;
+        BlockIndex index;
+        index.Scan(scanned, steps, letters);
+        SCOPED_TRACE(testing::Message()
+                     << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
+                     << ", block of " << block.size() << " bytes, trial " << trial);
+        EXPECT_EQ(scanned, letters == LetterCase::kUpper ? expected.upperCased : block);
+        EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
+        std::vector<std::size_t> taken;
+        for (std::size_t at;
+             (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
+          taken.push_back(at);
+        EXPECT_EQ(taken, expected.lineFeeds);
+        EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);  // and stays so
+      }
     }
   }
 }

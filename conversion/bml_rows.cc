@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "conversion/read_movie_line.h"
 
 #if defined(__SSE2__)
 #include "conversion/turn_rows_sse2.h"
@@ -42,7 +45,173 @@ bool IsPlainRow(const char* line, std::size_t length, std::size_t front) {
          !IsBlank(line[front + kTag]) && !IsBlank(line[front + kTag + kRowText - 1]);
 }
 
+// Whether the bytes from the offset begin with the pattern's; 32 bytes from
+// it are read.
+bool Matches(const char* at, const BytePattern& pattern) {
+#if defined(__SSE2__)
+  const auto same = [&](int half) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * half));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.bytes.data() + 16 * half));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) & pattern.masks[static_cast<std::size_t>(half)];
+  };
+  if (pattern.length <= 16) return same(0) == pattern.masks[0];
+  return (same(0) == pattern.masks[0]) & (same(1) == pattern.masks[1]);
+#else
+  return std::memcmp(at, pattern.bytes.data(), pattern.length) == 0;
+#endif
+}
+
+BytePattern PatternOf(const char* bytes, std::size_t length) {
+  BytePattern pattern;
+  std::memcpy(pattern.bytes.data(), bytes, length);
+  pattern.length = length;
+  for (std::size_t half = 0; half < 2; ++half) {
+    const std::size_t bits = length > 16 * half ? std::min<std::size_t>(length - 16 * half, 16) : 0;
+    pattern.masks[half] = static_cast<int>((1u << bits) - 1);
+  }
+  return pattern;
+}
+
+std::size_t LineLength(const BlockIndex& index, std::size_t at) {
+  return static_cast<std::size_t>(std::countr_zero(index.LineFeedBits(at)));
+}
+
+constexpr std::string_view kFrameTag = "<FRAME DURATION=\"";
+constexpr std::size_t kMostDigits = 9;
+// A tag line with its front, nine digits, '"', '>' and a CR.
+constexpr std::size_t kLongestTagLine = kLongestFront + kFrameTag.size() + kMostDigits + 3;
+constexpr std::size_t kLongestRowsAndLineAfter = 64 * BmlFrameShape::kWords;
+// Bytes of the block that the frame at hand may look at, from its start.
+constexpr std::size_t kLongestLook = kLongestTagLine + 1 + kLongestRowsAndLineAfter + 64;
+
+// A line, without its LF, that the converter passes over: trimmed, it does
+// not begin with a tag it reads.
+bool IsPassedOver(const char* line, std::size_t length) {
+  const std::string_view text = Trim({line, length});
+  return !text.starts_with("<ROW>") && !text.starts_with("<FRAME") && !text.starts_with("<BLM");
+}
+
+// Learns the shape from the frame whose tag line begins at the offset.
+bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlFrameShape& shape) {
+  shape = {};
+  const char* const tag = block + at;
+  const std::size_t tagLength = LineLength(index, at);
+  const std::size_t tagFront = FrontBlanks(tag);
+  const std::size_t digits = tagFront + kFrameTag.size();
+  if (tagFront > kLongestFront || tagLength < digits + 3 || tagLength > kLongestTagLine) return false;
+  if (std::memcmp(tag + tagFront, kFrameTag.data(), kFrameTag.size()) != 0) return false;
+  const std::size_t rows = at + tagLength + 1;
+  const char* const row = block + rows;
+  const std::size_t rowLength = LineLength(index, rows);
+  const std::size_t rowFront = FrontBlanks(row);
+  if (rowLength >= 64 || !IsPlainRow(row, rowLength, rowFront)) return false;
+  const std::size_t stride = rowLength + 1;
+  const std::size_t after = kRows * stride;
+  const std::size_t afterLength = LineLength(index, rows + after);
+  if (afterLength <= BytePattern::kLongest && IsPassedOver(row + after, afterLength)) {
+    shape.lineAfter = afterLength + 1;
+    shape.after = PatternOf(row + after, afterLength);
+  }
+  const std::size_t length = after + shape.lineAfter;
+  if (length > kLongestRowsAndLineAfter) return false;
+  shape.tagFront = tagFront;
+  shape.carriageReturns = tag[tagLength - 1] == '\r';
+  shape.tagStart = PatternOf(tag, digits);
+  shape.rowStride = stride;
+  shape.toText = rowFront + kTag;
+  shape.rowStart = PatternOf(row, shape.toText);
+  // Where the LF bytes stand if all eight rows have the first one's length.
+  const auto mark = [&shape](std::size_t byte) {
+    shape.lineFeeds[byte / 64] |= std::uint64_t{1} << (byte % 64);
+  };
+  for (std::size_t line = 0; line < kRows; ++line) mark(line * stride + rowLength);
+  if (shape.lineAfter != 0) mark(length - 1);
+  for (std::size_t word = 0; word < BmlFrameShape::kWords; ++word) {
+    const std::size_t from = 64 * word;
+    const std::size_t bits = length > from ? std::min<std::size_t>(length - from, 64) : 0;
+    shape.covered[word] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  }
+  shape.length = length;
+  shape.lines = 1 + kRows + (shape.lineAfter != 0 ? 1 : 0);
+  return true;
+}
+
+// The duration of a tag line of the shape, or -1 when it is not one: the
+// shape's bytes before the digits, then one to nine digits up to a quote
+// where the shape's tag line has it, two bytes before its end (three with a
+// CR). What follows the quote is passed over, as in any tag line.
+std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameShape& shape) {
+  const std::size_t digits = shape.tagFront + kFrameTag.size();
+  const std::size_t end = tagLength - (shape.carriageReturns ? 3 : 2);  // of the digits
+  if (tagLength < digits + 3 || end > digits + kMostDigits) return -1;
+  if (!Matches(tag, shape.tagStart) || tag[end] != '"') return -1;
+  std::uint32_t duration = 0;
+  bool plain = end > digits;
+  for (std::size_t at = digits; at < end; ++at) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[at]) - '0');
+    plain &= digit <= 9;
+    duration = duration * 10 + digit;
+  }
+  return plain ? static_cast<std::int32_t>(duration) : -1;
+}
+
+// Whether the rows from the offset and the line after them have the shape,
+// and their texts, when they do.
+bool HasRowsOfShape(const BlockIndex& index, const char* block, std::size_t rows, const BmlFrameShape& shape,
+                    std::array<const char*, kRows>& texts) {
+  if (shape.length == 0) return false;
+  std::uint64_t misplaced = 0;
+  for (std::size_t word = 0; 64 * word < shape.length; ++word)
+    misplaced |= (index.LineFeedBits(rows + 64 * word) ^ shape.lineFeeds[word]) & shape.covered[word];
+  bool plain = misplaced == 0;
+  const char* const first = block + rows;
+#pragma GCC unroll 8
+  for (std::size_t line = 0; line < kRows; ++line) {
+    const char* const row = first + line * shape.rowStride;
+    const char* const text = row + shape.toText;
+    plain &= Matches(row, shape.rowStart);  // the ends of the texts are checked as they are stored
+    texts[line] = text;
+  }
+  if (shape.lineAfter != 0) plain &= Matches(first + kRows * shape.rowStride, shape.after);
+  return plain;
+}
+
 }  // namespace
+
+std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
+                          BmlFrameShape& shape) {
+  const BlockIndex& index = input.Index();
+  if (index.HoldsInnerCarriageReturn()) return 0;
+  const char* const block = input.Block();
+  const std::size_t start = input.Taken();
+  std::size_t at = start;
+  std::size_t lines = 0;
+  std::array<const char*, kRows> texts;
+  while (index.HoldsBitsFor(at, kLongestLook)) {
+    std::uint8_t* const record = output.Room(kRecordBytes);
+    if (record == nullptr) break;
+    const std::size_t tagLength = LineLength(index, at);
+    std::int32_t duration = TagDuration(block + at, tagLength, shape);
+    const std::size_t rows = at + tagLength + 1;
+    if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) {
+      if (!LearnShape(index, block, at, shape)) break;
+      duration = TagDuration(block + at, tagLength, shape);
+      if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) break;
+    }
+    const std::uint16_t ticks = DurationToTicks(duration);
+    record[0] = static_cast<std::uint8_t>(ticks % 256);
+    record[1] = static_cast<std::uint8_t>(ticks / 256);
+    if (!StoreBmlRows(texts, pixels, record + kTickBytes)) break;  // nothing committed
+    output.Commit(kRecordBytes);
+    at = rows + shape.length;
+    lines += shape.lines;
+  }
+  if (at != start) {
+    input.Index().TakeLineFeedsBefore(at);
+    input.Take(at - start);
+  }
+  return lines;
+}
 
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {
   BlockIndex& index = input.Index();
@@ -68,7 +237,8 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {
   return false;
 }
 
-void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, std::uint8_t* record) {
+bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
+                  std::uint8_t* record) {
 #if defined(__SSE2__)
   // A character c from '0' to '?' is the value c - 48 from 0 to 15, which
   // the pixel rule shifts right by (depth - 3) mod 32 from depth 3 on, and
@@ -95,12 +265,17 @@ void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
         return right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
       },
       record);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) return;
+  // A blank is outside '0' to '?' as well.
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) return true;
 #endif
   FrameBuffer frame;
-  for (std::size_t row = 0; row < kRows; ++row)
+  bool ends = true;
+  for (std::size_t row = 0; row < kRows; ++row) {
     StoreBmlRow({texts[row], kColumns}, static_cast<int>(row), pixels, frame);
+    ends &= !IsBlank(texts[row][0]) & !IsBlank(texts[row][kRowText - 1]);
+  }
   std::copy(frame.pixels.begin(), frame.pixels.end(), record);
+  return ends;
 }
 
 }  // namespace varnolux

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "conversion/convert_bml.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/output_file.h"
 
 namespace varnolux {
 
@@ -23,6 +26,54 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
 /// pixel bytes of a frame record, as StoreBmlRow does row by row in a frame.
 /// Rows of the characters '0' to '?' (the digits and the six after them) are
 /// scaled sixteen pixels at a step.
-void StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels, std::uint8_t* record);
+/// Returns whether no text begins or ends, at its 18th character, with a
+/// blank, as a plain row's does; the pixels are stored either way.
+bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
+                  std::uint8_t* record);
+
+/// Up to 32 bytes that a line must begin with.
+struct BytePattern {
+  static constexpr std::size_t kLongest = 32;
+  std::array<char, kLongest> bytes{};
+  std::size_t length = 0;
+  std::array<int, 2> masks{};  // of the bytes that count, 16 a half
+};
+
+/// The lines of a usual BML frame, learnt from one frame and tried first on
+/// the next, as the frames of a movie mostly share them: the frame tag
+/// `<FRAME DURATION="digits">` after a fixed front of blanks, eight row lines
+/// of one length that begin alike up to their row text, and perhaps one line
+/// after them that the converter passes over (most often `</FRAME>`), the
+/// same bytes each time. The number of digits may change from frame to frame.
+struct BmlFrameShape {
+  static constexpr std::size_t kWords = 8;
+
+  std::size_t tagFront = 0;      // blanks before the tag
+  bool carriageReturns = false;  // each line ends in CR LF
+  std::size_t rowStride = 0;     // bytes of a row line with its LF
+  std::size_t toText = 0;        // from a row line's start to its row text
+  std::size_t lineAfter = 0;     // bytes of the line after the rows with its LF, or 0 for none
+  std::size_t length = 0;        // of the rows and that line; 0 for no shape yet
+  std::size_t lines = 0;         // of a frame, its tag line included
+  BytePattern tagStart;          // the tag line before its digits
+  BytePattern rowStart;          // a row line before its row text
+  BytePattern after;             // the line after the rows, without its LF
+  // Where the LF bytes of the rows and that line stand, one bit a byte from
+  // the first row's start, and which bits they cover.
+  std::array<std::uint64_t, kWords> lineFeeds{};
+  std::array<std::uint64_t, kWords> covered{};
+};
+
+/// Takes the frames of the usual shape that follow one another from the line
+/// at hand on, while they and the bytes after them that it looks at lie in
+/// the block, the block holds no CR but before an LF and the frame file's
+/// batch has room, and stores their records straight into the batch, the
+/// pixels by the table. Each gives exactly what its lines read one by one
+/// give: two tick bytes for the duration of the plain digits, then the pixels
+/// of eight plain rows, nothing being read, written or failed in between.
+/// Returns how many lines it took, 0 when the line at hand does not begin
+/// such a frame.
+std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
+                          BmlFrameShape& shape);
 
 }  // namespace varnolux

@@ -80,6 +80,14 @@ class BmlScanner {
     }
   }
 
+  // The usual frames that follow from the line at hand, taken whole; for a
+  // report that does not look at each row, which then only counts the lines.
+  std::size_t TakeFrames() {
+    const std::size_t lines = TakeBmlFrames(input_, pixels_, TheOutputFile(), shape_);
+    if (lines != 0) row_ = kRows;
+    return lines;
+  }
+
   void End() {
     if (row_ < kRows) report_.FrameCutOffByEnd(row_);
     report_.MovieEnds("<frame");
@@ -102,6 +110,7 @@ class BmlScanner {
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
   FrameBuffer frame_;
+  BmlFrameShape shape_;
 };
 
 template <typename Report>
@@ -109,6 +118,12 @@ void ConvertBml(const std::string& path, Report& report) {
   InputFile input(path);
   BmlScanner<Report> scanner(input, report);
   while (!input.AtEnd()) {
+    if constexpr (!Report::kLooksAtEachRow) {
+      if (const std::size_t lines = scanner.TakeFrames()) {
+        report.LinesTaken(lines);
+        continue;
+      }
+    }
     report.NextLine();
     scanner.Scan(ReadMovieLine(input));
   }

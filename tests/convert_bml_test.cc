@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -502,6 +504,79 @@ TEST(ConvertBmlFile, GivesTheSameResultAtEveryBlockSize) {
   for (int movie = 0; movie < 40; ++movie) {
     SCOPED_TRACE("movie " + std::to_string(movie));
     testing::ExpectSameAtEveryBatchSize(ConvertBmlFile, testing::RandomMovie(random, lines, failingLines));
+  }
+}
+
+// The lines of one frame, as a movie of frames of one layout has them.
+struct FrameLines {
+  std::string tag;
+  std::array<std::string, 8> rows;  // whole lines, front and tags included
+  std::string after;                // the line after the rows, if the movie has one
+};
+
+// Movies of many frames that mostly share one layout, as real ones do, and
+// now and then break it in one place: every frame gives what its lines read
+// one by one give, whether it keeps the layout of the frames before or not.
+TEST(ConvertBmlFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
+  // Fronts of up to 15 blanks are the usual; 16 are not.
+  const std::string fronts[] = {"", "  ", "\t", "    ", "\t\t", std::string(15, ' '), std::string(16, ' ')};
+  const std::string afters[] = {"</frame>", "", "<!-- next -->", "x", "<frame duration=\"7\">",
+                                "<row>012345670123456701</row>"};
+  const std::string durations[] = {"5", "100", "20", "1000", "123456789", "1234567890", "0", "00020"};
+  std::mt19937 random(146);
+  const auto any = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  // Where a row's text begins in its line.
+  std::size_t text = 0;
+  const auto inText = [&](FrameLines& f, std::size_t column, char c) { f.rows[any(8)][text + column] = c; };
+  const std::function<void(FrameLines&)> breaks[] = {
+      [&](FrameLines& f) { f.rows[any(8)].insert(text, "1"); },  // a longer row
+      [&](FrameLines& f) { inText(f, 0, ' '); },                 // a blank first
+      [&](FrameLines& f) { inText(f, 17, '\t'); },               // a blank 18th
+      [&](FrameLines& f) { inText(f, 5, 'z'); },                 // a letter, read through the table
+      [&](FrameLines& f) { inText(f, 9, '\0'); },                // a control character inside
+      [&](FrameLines& f) { inText(f, 9, '\n'); },                // a row cut in two
+      [&](FrameLines& f) { inText(f, 7, '\r'); },                // a CR, which is dropped
+      [&](FrameLines& f) { f.rows[any(8)].insert(0, " "); },     // one more blank in front
+      [&](FrameLines& f) { f.rows[any(8)][text - 2] = 'v'; },    // "<rov>": no row
+      [&](FrameLines& f) {                                       // a byte in front that trimming keeps
+        std::string& row = f.rows[any(8)];
+        if (text > 5) row[0] = 'x';
+      },
+      [&](FrameLines& f) { f.tag.insert(0, " "); },
+      [&](FrameLines& f) { f.tag.insert(f.tag.size() - 1, " x=\"1\""); },  // more after the quote
+      [&](FrameLines& f) { f.tag.replace(f.tag.find('"'), std::string::npos, "\"\">"); },  // no digits
+      [&](FrameLines& f) { f.after += " "; },
+      [&](FrameLines& f) {  // a line after of the same length that begins a frame
+        if (f.after.size() >= 6) f.after = "<frame" + std::string(f.after.size() - 6, 'x');
+      },
+      // Tags that the plain digits do not read, and that fail: no closing
+      // quote, a letter among the digits, ten digits past the largest number.
+      [&](FrameLines& f) { f.tag.replace(f.tag.find('"'), std::string::npos, "\"1000>"); },
+      [&](FrameLines& f) { f.tag.replace(f.tag.find('"'), std::string::npos, "\"1x0\">"); },
+      [&](FrameLines& f) { f.tag.replace(f.tag.find('"'), std::string::npos, "\"9999999999\">"); },
+  };
+  for (int movie = 0; movie < 100; ++movie) {
+    SCOPED_TRACE("movie " + std::to_string(movie));
+    const std::string& tagFront = fronts[any(std::size(fronts))];
+    const std::string& rowFront = fronts[any(std::size(fronts))];
+    const std::string& after = afters[any(std::size(afters))];
+    const bool withAfter = any(4) != 0;
+    const std::string end = any(3) == 0 ? "\r\n" : "\n";
+    text = rowFront.size() + 5;
+    std::string lines = "<blm bits=\"" + std::to_string(1 + any(4)) + "\">" + end;
+    for (std::size_t frame = 0, frames = any(40); frame < frames; ++frame) {
+      FrameLines f{tagFront + "<frame duration=\"" + durations[any(std::size(durations))] + "\">", {}, after};
+      for (std::string& row : f.rows) {
+        row = rowFront + "<row>";
+        for (int column = 0; column < 18; ++column) row += static_cast<char>('0' + any(16));
+        row += "</row>";
+      }
+      if (any(4) == 0) breaks[any(std::size(breaks))](f);
+      lines += f.tag + end;
+      for (const std::string& row : f.rows) lines += row + end;
+      if (withAfter) lines += f.after + end;
+    }
+    testing::ExpectSameAtEveryBatchSize(ConvertBmlFile, lines + "</blm>" + end);
   }
 }
 

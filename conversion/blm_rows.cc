@@ -7,6 +7,7 @@
 #if defined(__SSE2__)
 #include "conversion/turn_rows_sse2.h"
 #endif
+#include "conversion/frame.h"
 
 namespace varnolux {
 namespace {
@@ -45,6 +46,43 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool HoldsItsColumns(const char* row) { return !IsBlank(row[0]) & !IsBlank(row[kColumns - 1]); }
 #endif
 
+// Stores the pixels of eight rows of the given stride from the first row's
+// start, unless a row's 1st or 18th byte is blank.
+[[gnu::always_inline]] inline bool StorePlainRows(const char* first, std::size_t stride,
+                                                  std::uint8_t* pixels) {
+#if defined(__SSE2__)
+  // Turned into columns in registers and decoded on the way into the frame:
+  // '0' is a dark pixel, every other character 7. Columns 0 and 17 come out
+  // whole on the way, where one comparison finds a blank among their bytes.
+  int blankEnds = 0;
+  turn_rows::StoreColumns(
+      [first, stride](int row, int column) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
+      },
+      [&blankEnds](int firstColumn, __m128i characters) {
+        if (firstColumn == 0 || firstColumn == kColumns - 2) {
+          // A byte is blank when the smaller of it and 32, unsigned, is itself.
+          const int blank = _mm_movemask_epi8(
+              _mm_cmpeq_epi8(_mm_min_epu8(characters, _mm_set1_epi8(' ')), characters));
+          blankEnds |= blank & (firstColumn == 0 ? 0x00FF : 0xFF00);  // column 0, or column 17
+        }
+        return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
+      },
+      pixels);
+  return blankEnds == 0;
+#else
+  bool plain = true;
+  for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
+  if (!plain) return false;
+  FrameRows rows;
+  for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
+  FrameBuffer frame;
+  rows.CopyTo(frame);
+  std::copy(frame.pixels.begin(), frame.pixels.end(), pixels);
+  return true;
+#endif
+}
+
 }  // namespace
 
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
@@ -67,43 +105,121 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   for (std::size_t word = 1; 64 * word < runLength; ++word)
     misplaced |= (index.LineFeedBits(start + 64 * word) ^ run.lineFeeds[word]) & run.covered[word];
   if (misplaced != 0) return false;
-  const char* const first = input.Block() + start;
-#if defined(__SSE2__)
-  // Turned into columns in registers and decoded on the way into the frame:
-  // '0' is a dark pixel, every other character 7. Columns 0 and 17 come out
-  // whole on the way, where one comparison finds a blank among their bytes.
-  int blankEnds = 0;
-  turn_rows::StoreColumns(
-      [first, stride](int row, int column) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
-      },
-      [&blankEnds](int firstColumn, __m128i characters) {
-        if (firstColumn == 0 || firstColumn == kColumns - 2) {
-          // A byte is blank when the smaller of it and 32, unsigned, is itself.
-          const int blank = _mm_movemask_epi8(
-              _mm_cmpeq_epi8(_mm_min_epu8(characters, _mm_set1_epi8(' ')), characters));
-          blankEnds |= blank & (firstColumn == 0 ? 0x00FF : 0xFF00);  // column 0, or column 17
-        }
-        return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
-      },
-      pixels);
-  if (blankEnds != 0) return false;
-#else
-  bool plain = true;
-  for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
-  if (!plain) return false;
-  FrameRows rows;
-  for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
-  FrameBuffer frame;
-  rows.CopyTo(frame);
-  std::copy(frame.pixels.begin(), frame.pixels.end(), pixels);
-#endif
+  if (!StorePlainRows(input.Block() + start, stride, pixels)) return false;
   input.Index().TakeLineFeedsBefore(start + runLength);
   input.Take(runLength);
   // After the last LF, the one end test of the eight lines; the index holds a
   // word after the rows, so it finds bytes left in the block, as it would.
   input.AtEnd();
   return true;
+}
+
+namespace {
+
+// The longest '@' line taken here: '@', nine digits and a CR.
+constexpr std::size_t kLongestFrameLine = 11;
+constexpr std::size_t kLongestRowsAndLineAfter = 64 * kWords;
+// Bytes of the block that the frame at hand may look at, from its start: the
+// longest frame, and a word after it, which the line after the rows may
+// reach when the shape is learnt.
+constexpr std::size_t kLongestLook = kLongestFrameLine + 1 + kLongestRowsAndLineAfter + 64;
+
+// Reads the shape of the rows and the line after them from the offset on,
+// from the LF bytes of the block.
+bool LearnShape(const BlockIndex& index, std::size_t rows, BlmFrameShape& shape) {
+  shape = {};
+  const auto lineLength = [&index](std::size_t from) {
+    return static_cast<std::size_t>(std::countr_zero(index.LineFeedBits(from)));
+  };
+  const std::size_t rowLength = lineLength(rows);
+  if (rowLength < kColumns || rowLength > kLongestRow) return false;
+  const std::size_t stride = rowLength + 1;
+  const std::size_t after = kRows * stride;
+  const std::size_t lineAfter = lineLength(rows + after);
+  shape.lineAfter = lineAfter <= 1 ? lineAfter + 1 : 0;
+  const std::size_t length = after + shape.lineAfter;
+  if (length > kLongestRowsAndLineAfter) return false;
+  // Where the LF bytes must stand if all eight rows have the first one's length.
+  const auto mark = [&shape](std::size_t byte) {
+    shape.lineFeeds[byte / 64] |= std::uint64_t{1} << (byte % 64);
+  };
+  for (std::size_t row = 0; row < kRows; ++row) mark(row * stride + rowLength);
+  if (shape.lineAfter != 0) mark(length - 1);
+  for (std::size_t word = 0; word < kWords; ++word) {
+    const std::size_t from = 64 * word;
+    const std::size_t bits = length > from ? std::min<std::size_t>(length - from, 64) : 0;
+    shape.covered[word] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  }
+  shape.stride = stride;
+  shape.length = length;
+  shape.lines = kRows + (shape.lineAfter != 0 ? 1 : 0);
+  return true;
+}
+
+bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& shape) {
+  std::uint64_t misplaced = 0;
+  for (std::size_t word = 0; 64 * word < shape.length; ++word)
+    misplaced |= (index.LineFeedBits(rows + 64 * word) ^ shape.lineFeeds[word]) & shape.covered[word];
+  return shape.length != 0 && misplaced == 0;
+}
+
+// Stores the record of a frame whose '@' line has the given length and whose
+// rows have the shape: the duration of "@" and one to nine digits (and a CR
+// before the LF), which ReadFrameLine parses, and rows that TakeBlmRows
+// takes; a line after them must not open the next frame.
+bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, std::uint8_t* record) {
+  if (frame[0] != '@') return false;
+  std::size_t end = frameLine;
+  if (frame[end - 1] == '\r') --end;
+  if (end < 2 || end > 10) return false;
+  std::uint32_t duration = 0;
+  bool digits = true;
+  for (std::size_t at = 1; at < end; ++at) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(frame[at]) - '0');
+    digits &= digit <= 9;
+    duration = duration * 10 + digit;
+  }
+  if (!digits) return false;
+  const char* const rows = frame + frameLine + 1;
+  if (shape.lineAfter == 2 && rows[shape.length - 2] == '@') return false;
+  if (!StorePlainRows(rows, shape.stride, record + kTickBytes)) return false;
+  const std::uint16_t ticks = DurationToTicks(static_cast<std::int32_t>(duration));
+  record[0] = static_cast<std::uint8_t>(ticks % 256);
+  record[1] = static_cast<std::uint8_t>(ticks / 256);
+  return true;
+}
+
+}  // namespace
+
+std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape) {
+  const BlockIndex& index = input.Index();
+  if (index.HoldsInnerCarriageReturn()) return 0;
+  const char* const block = input.Block();
+  const std::size_t start = input.Taken();
+  std::size_t at = start;
+  std::size_t lines = 0;
+  // The bytes a frame may look at, and its record, must fit.
+  const std::size_t end = index.EndOfBitsHeld();
+  const std::span<std::uint8_t> room = output.Room();
+  std::size_t used = 0;
+  while (at + kLongestLook <= end && used + kRecordBytes <= room.size()) {
+    std::uint8_t* const record = room.data() + used;
+    const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.LineFeedBits(at)));
+    if (frameLine < 2 || frameLine > kLongestFrameLine) break;
+    const std::size_t rows = at + frameLine + 1;
+    if (!HasShape(index, rows, shape) && !(LearnShape(index, rows, shape) && HasShape(index, rows, shape)))
+      break;
+    if (!StoreFrame(block + at, frameLine, shape, record)) break;
+    used += kRecordBytes;
+    at = rows + shape.length;
+    lines += 1 + shape.lines;
+  }
+  output.Commit(used);
+  if (at != start) {
+    input.Index().TakeLineFeedsBefore(at);
+    input.Take(at - start);
+  }
+  return lines;
 }
 
 }  // namespace varnolux

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -8,6 +10,7 @@
 
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
+#include "conversion/output_file.h"
 
 namespace varnolux {
 
@@ -24,6 +27,32 @@ namespace varnolux {
 /// when the rows are not all of that shape; they are then read one by one,
 /// and the pixel bytes, which it may have changed, are all stored anew.
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels);
+
+/// The rows of a frame of the usual plain shape and the line after them:
+/// where their LF bytes stand, one bit a byte from the first row's start.
+/// The frames of a movie mostly share one.
+struct BlmFrameShape {
+  std::size_t stride = 0;     // bytes of a row with its LF
+  std::size_t lineAfter = 0;  // bytes of the line after the rows with its LF, or 0 for none
+  std::size_t length = 0;     // of the rows and that line; 0 for no shape yet
+  std::size_t lines = 0;      // of the rows and that line
+  std::array<std::uint64_t, 4> lineFeeds{};
+  std::array<std::uint64_t, 4> covered{};
+};
+
+/// Takes the frames of the usual plain shape that follow one another from
+/// the line at hand on, while they and the bytes after them that it may look
+/// at lie in the block, the block holds no CR but before an LF and the frame
+/// file's batch has room, and stores their records straight into the batch:
+/// for each an '@' line that ReadFrameLine reads as "@" and one to nine
+/// digits, eight rows that TakeBlmRows takes, and perhaps an empty line, or
+/// one of a single byte that is not '@'. Returns how many lines it took, 0
+/// when the line at hand does not open such a frame. Nothing is read,
+/// written or failed meanwhile, so these lines give exactly what reading them
+/// one by one gives, for a report that does not look at each row. The shape
+/// kept from the frames before is tried first, and learnt anew when a frame
+/// does not have it.
+std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape);
 
 /// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
 /// other character a bright one (7).

@@ -63,6 +63,10 @@ class BlockIndex {
     return bytes > 0 && (offset + bytes - 1) / 64 + 1 < words_;
   }
 
+  /// Where HoldsBitsFor ends: it holds for bytes that end at this offset or
+  /// before. For a reader that takes many lines without asking each time.
+  std::size_t EndOfBitsHeld() const { return words_ > 0 ? 64 * (words_ - 1) : 0; }
+
   /// The LF bits of the 64 bytes from the offset on, bit i for the byte at
   /// offset + i, taken or not; HoldsBitsFor must hold for its first byte.
   std::uint64_t LineFeedBits(std::size_t offset) const {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "conversion/read_movie_line.h"
@@ -187,9 +188,12 @@ std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputF
   std::size_t at = start;
   std::size_t lines = 0;
   std::array<const char*, kRows> texts;
-  while (index.HoldsBitsFor(at, kLongestLook)) {
-    std::uint8_t* const record = output.Room(kRecordBytes);
-    if (record == nullptr) break;
+  // The bytes a frame may look at, and its record, must fit.
+  const std::size_t end = index.EndOfBitsHeld();
+  const std::span<std::uint8_t> room = output.Room();
+  std::size_t used = 0;
+  while (at + kLongestLook <= end && used + kRecordBytes <= room.size()) {
+    std::uint8_t* const record = room.data() + used;
     const std::size_t tagLength = LineLength(index, at);
     std::int32_t duration = TagDuration(block + at, tagLength, shape);
     const std::size_t rows = at + tagLength + 1;
@@ -202,10 +206,11 @@ std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputF
     record[0] = static_cast<std::uint8_t>(ticks % 256);
     record[1] = static_cast<std::uint8_t>(ticks / 256);
     if (!StoreBmlRows(texts, pixels, record + kTickBytes)) break;  // nothing committed
-    output.Commit(kRecordBytes);
+    used += kRecordBytes;
     at = rows + shape.length;
     lines += shape.lines;
   }
+  output.Commit(used);
   if (at != start) {
     input.Index().TakeLineFeedsBefore(at);
     input.Take(at - start);

@@ -103,7 +103,14 @@ void ConvertBlm(const std::string& path, Report& report) {
   InputFile input(path, LetterCase::kKept);
   FrameRows rows;
   FrameBuffer frame;
+  BlmFrameShape shape;
   while (!input.AtEnd()) {
+    if constexpr (!Report::kLooksAtEachRow) {
+      if (const std::size_t lines = TakeBlmFrames(input, TheOutputFile(), shape)) {
+        report.LinesTaken(lines);
+        continue;
+      }
+    }
     report.NextLine();
     std::int32_t duration = 0;
     if (!ReadFrameLine(input, report, duration)) continue;

@@ -42,6 +42,12 @@ class OutputFile {
   std::uint8_t* Room(std::size_t count) {
     return open_ && held_ + count < batchSize_ ? pending_.data() + held_ : nullptr;
   }
+  /// All the room that Room(count) can give in the batch at hand, for a
+  /// writer of many records; empty when the file is not open.
+  std::span<std::uint8_t> Room() {
+    if (!open_ || held_ + 1 >= batchSize_) return {};
+    return {pending_.data() + held_, batchSize_ - held_ - 1};
+  }
   void Commit(std::size_t count) { held_ += count; }
   void Flush();
   void Close();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -415,6 +416,57 @@ TEST(ConvertBlmFile, GivesTheSameResultAtEveryBlockSize) {
   for (int movie = 0; movie < 40; ++movie) {
     SCOPED_TRACE("movie " + std::to_string(movie));
     testing::ExpectSameAtEveryBatchSize(ConvertBlmFile, testing::RandomMovie(random, lines, failingLines));
+  }
+}
+
+// Movies of many frames that mostly share one layout, as real ones do, and
+// now and then break it in one place: every frame gives what its lines read
+// one by one give, whether it keeps the layout of the frames before or not.
+TEST(ConvertBlmFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
+  const std::string afters[] = {"", "x", " ", "# a comment"};
+  const std::string durations[] = {"5", "100", "20", "1000", "123456789", "1234567890", "0", "00020"};
+  std::mt19937 random(18);
+  const auto any = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  struct FrameLines {
+    std::string frameLine;
+    std::array<std::string, 8> rows;
+    std::string after;  // the line after the rows, if the movie has one
+  };
+  const std::function<void(FrameLines&)> breaks[] = {
+      [&](FrameLines& f) { f.rows[any(8)] += "1"; },      // a longer row
+      [&](FrameLines& f) { f.rows[any(8)].resize(17); },  // a short row: its last pixel is dark
+      [&](FrameLines& f) { f.rows[any(8)][0] = ' '; },    // a blank first: the row moves left
+      [&](FrameLines& f) { f.rows[any(8)][17] = '\t'; },  // a blank 18th
+      [&](FrameLines& f) { f.rows[any(8)][9] = '\n'; },   // a row cut in two
+      [&](FrameLines& f) { f.rows[any(8)][4] = '@'; },    // an '@' inside a row is a pixel
+      [&](FrameLines& f) { f.frameLine = "@ " + f.frameLine.substr(1); },  // a blank after the '@'
+      [&](FrameLines& f) { f.frameLine += " "; },
+      [&](FrameLines& f) { f.frameLine[0] = '#'; },  // a line like a frame line: passed over
+      [&](FrameLines& f) { f.after = "@"; },         // a line after that opens a frame, and fails
+      [&](FrameLines& f) { f.after = "y"; },
+      [&](FrameLines& f) { f.frameLine = "@1x0"; },         // fails
+      [&](FrameLines& f) { f.frameLine = "@9999999999"; },  // fails
+  };
+  for (int movie = 0; movie < 100; ++movie) {
+    SCOPED_TRACE("movie " + std::to_string(movie));
+    const std::size_t rowLength = any(3) == 0 ? 18 + any(14) : 18;
+    const std::string& after = afters[any(std::size(afters))];
+    const bool withAfter = any(3) != 0;
+    const std::string end = any(3) == 0 ? "\r\n" : "\n";
+    std::string lines = "Movie " + std::to_string(movie) + end;
+    for (std::size_t frame = 0, frames = any(60); frame < frames; ++frame) {
+      FrameLines f{"@" + durations[any(std::size(durations))], {}, after};
+      for (std::string& row : f.rows)
+        for (std::size_t column = 0; column < rowLength; ++column) row += "0011x"[any(5)];
+      if (any(4) == 0) breaks[any(std::size(breaks))](f);
+      // A CR inside a line, which is dropped, keeps a whole block from the
+      // frames taken at once: rarely.
+      if (any(500) == 0) f.rows[any(8)][7] = '\r';
+      lines += f.frameLine + end;
+      for (const std::string& row : f.rows) lines += row + end;
+      if (withAfter) lines += f.after + end;
+    }
+    testing::ExpectSameAtEveryBatchSize(ConvertBlmFile, lines);
   }
 }
 

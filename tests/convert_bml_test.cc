@@ -535,7 +535,6 @@ TEST(ConvertBmlFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
       [&](FrameLines& f) { inText(f, 5, 'z'); },                 // a letter, read through the table
       [&](FrameLines& f) { inText(f, 9, '\0'); },                // a control character inside
       [&](FrameLines& f) { inText(f, 9, '\n'); },                // a row cut in two
-      [&](FrameLines& f) { inText(f, 7, '\r'); },                // a CR, which is dropped
       [&](FrameLines& f) { f.rows[any(8)].insert(0, " "); },     // one more blank in front
       [&](FrameLines& f) { f.rows[any(8)][text - 2] = 'v'; },    // "<rov>": no row
       [&](FrameLines& f) {                                       // a byte in front that trimming keeps
@@ -572,6 +571,9 @@ TEST(ConvertBmlFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
         row += "</row>";
       }
       if (any(4) == 0) breaks[any(std::size(breaks))](f);
+      // A CR inside a line, which is dropped, keeps a whole block from the
+      // frames taken at once: rarely.
+      if (any(500) == 0) inText(f, 7, '\r');
       lines += f.tag + end;
       for (const std::string& row : f.rows) lines += row + end;
       if (withAfter) lines += f.after + end;

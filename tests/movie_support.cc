@@ -38,7 +38,9 @@ void ExpectSameAtEveryBatchSize(void (*convert)(const std::string&), std::string
     const ScopedIoBatchSize batchSize(1);
     oneByOne = ConvertMovie(convert, movie);
   }
-  for (const std::size_t batch : {std::size_t{2}, std::size_t{7}, std::size_t{146}, kDefaultIoBatchSize}) {
+  // 4096: blocks and batches that end inside runs of frames taken at once.
+  for (const std::size_t batch :
+       {std::size_t{2}, std::size_t{7}, std::size_t{146}, std::size_t{4096}, kDefaultIoBatchSize}) {
     const ScopedIoBatchSize batchSize(batch);
     const MovieOutcome outcome = ConvertMovie(convert, movie);
     EXPECT_EQ(outcome.bytes, oneByOne.bytes) << "batch " << batch;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <span>
 
 #if defined(__SSE2__)
 #include "conversion/turn_rows_sse2.h"
@@ -118,7 +119,7 @@ namespace {
 
 // The longest '@' line taken here: '@', nine digits and a CR.
 constexpr std::size_t kLongestFrameLine = 11;
-constexpr std::size_t kLongestRowsAndLineAfter = 64 * kWords;
+constexpr std::size_t kLongestRowsAndLineAfter = BlmFrameShape::kLongest;
 // Bytes of the block that the frame at hand may look at, from its start: the
 // longest frame, and a word after it, which the line after the rows may
 // reach when the shape is learnt.
@@ -140,16 +141,10 @@ bool LearnShape(const BlockIndex& index, std::size_t rows, BlmFrameShape& shape)
   const std::size_t length = after + shape.lineAfter;
   if (length > kLongestRowsAndLineAfter) return false;
   // Where the LF bytes must stand if all eight rows have the first one's length.
-  const auto mark = [&shape](std::size_t byte) {
-    shape.lineFeeds[byte / 64] |= std::uint64_t{1} << (byte % 64);
-  };
-  for (std::size_t row = 0; row < kRows; ++row) mark(row * stride + rowLength);
-  if (shape.lineAfter != 0) mark(length - 1);
-  for (std::size_t word = 0; word < kWords; ++word) {
-    const std::size_t from = 64 * word;
-    const std::size_t bits = length > from ? std::min<std::size_t>(length - from, 64) : 0;
-    shape.covered[word] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-  }
+  std::array<std::size_t, kRows + 1> lineFeeds;
+  for (std::size_t row = 0; row < kRows; ++row) lineFeeds[row] = row * stride + rowLength;
+  lineFeeds[kRows] = length - 1;
+  shape.lineFeeds.Set(length, std::span(lineFeeds).first(shape.lineAfter != 0 ? kRows + 1 : kRows));
   shape.stride = stride;
   shape.length = length;
   shape.lines = kRows + (shape.lineAfter != 0 ? 1 : 0);
@@ -157,10 +152,7 @@ bool LearnShape(const BlockIndex& index, std::size_t rows, BlmFrameShape& shape)
 }
 
 bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& shape) {
-  std::uint64_t misplaced = 0;
-  for (std::size_t word = 0; 64 * word < shape.length; ++word)
-    misplaced |= (index.LineFeedBits(rows + 64 * word) ^ shape.lineFeeds[word]) & shape.covered[word];
-  return shape.length != 0 && misplaced == 0;
+  return shape.length != 0 && shape.lineFeeds.FoundAt(index, rows);
 }
 
 // Stores the record of a frame whose '@' line has the given length and whose
@@ -204,7 +196,7 @@ std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& s
   std::size_t used = 0;
   while (at + kLongestLook <= end && used + kRecordBytes <= room.size()) {
     std::uint8_t* const record = room.data() + used;
-    const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.LineFeedBits(at)));
+    const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
     if (frameLine < 2 || frameLine > kLongestFrameLine) break;
     const std::size_t rows = at + frameLine + 1;
     if (!HasShape(index, rows, shape) && !(LearnShape(index, rows, shape) && HasShape(index, rows, shape)))

@@ -10,6 +10,7 @@
 
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
+#include "conversion/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
@@ -32,12 +33,13 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels);
 /// where their LF bytes stand, one bit a byte from the first row's start.
 /// The frames of a movie mostly share one.
 struct BlmFrameShape {
+  static constexpr std::size_t kLongest = 256;  // of the rows and the line after them
+
   std::size_t stride = 0;     // bytes of a row with its LF
   std::size_t lineAfter = 0;  // bytes of the line after the rows with its LF, or 0 for none
   std::size_t length = 0;     // of the rows and that line; 0 for no shape yet
   std::size_t lines = 0;      // of the rows and that line
-  std::array<std::uint64_t, 4> lineFeeds{};
-  std::array<std::uint64_t, 4> covered{};
+  LineFeedPattern<kLongest> lineFeeds;
 };
 
 /// Takes the frames of the usual plain shape that follow one another from

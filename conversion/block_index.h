@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -66,6 +67,20 @@ class BlockIndex {
   /// Where HoldsBitsFor ends: it holds for bytes that end at this offset or
   /// before. For a reader that takes many lines without asking each time.
   std::size_t EndOfBitsHeld() const { return words_ > 0 ? 64 * (words_ - 1) : 0; }
+
+  /// Bits in one chunk of NearLineFeedBits.
+  static constexpr std::size_t kNearBits = 56;
+
+  /// The LF bits of the kNearBits bytes from the offset on, bit i for the
+  /// byte at offset + i, and of a few more after them, or 0 for those: read
+  /// in one step, for readers that look at many. The offset must be before
+  /// EndOfBitsHeld().
+  std::uint64_t NearLineFeedBits(std::size_t offset) const {
+    std::uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(lineFeeds_.data()) + offset / 8, sizeof bits);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+    return bits >> (offset % 8);
+  }
 
   /// The LF bits of the 64 bytes from the offset on, bit i for the byte at
   /// offset + i, taken or not; HoldsBitsFor must hold for its first byte.

@@ -81,7 +81,7 @@ constexpr std::string_view kFrameTag = "<FRAME DURATION=\"";
 constexpr std::size_t kMostDigits = 9;
 // A tag line with its front, nine digits, '"', '>' and a CR.
 constexpr std::size_t kLongestTagLine = kLongestFront + kFrameTag.size() + kMostDigits + 3;
-constexpr std::size_t kLongestRowsAndLineAfter = 64 * BmlFrameShape::kWords;
+constexpr std::size_t kLongestRowsAndLineAfter = BmlFrameShape::kLongest;
 // Bytes of the block that the frame at hand may look at, from its start.
 constexpr std::size_t kLongestLook = kLongestTagLine + 1 + kLongestRowsAndLineAfter + 64;
 
@@ -122,16 +122,10 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
   shape.toText = rowFront + kTag;
   shape.rowStart = PatternOf(row, shape.toText);
   // Where the LF bytes stand if all eight rows have the first one's length.
-  const auto mark = [&shape](std::size_t byte) {
-    shape.lineFeeds[byte / 64] |= std::uint64_t{1} << (byte % 64);
-  };
-  for (std::size_t line = 0; line < kRows; ++line) mark(line * stride + rowLength);
-  if (shape.lineAfter != 0) mark(length - 1);
-  for (std::size_t word = 0; word < BmlFrameShape::kWords; ++word) {
-    const std::size_t from = 64 * word;
-    const std::size_t bits = length > from ? std::min<std::size_t>(length - from, 64) : 0;
-    shape.covered[word] = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-  }
+  std::array<std::size_t, kRows + 1> lineFeeds;
+  for (std::size_t line = 0; line < kRows; ++line) lineFeeds[line] = line * stride + rowLength;
+  lineFeeds[kRows] = length - 1;
+  shape.lineFeeds.Set(length, std::span(lineFeeds).first(shape.lineAfter != 0 ? kRows + 1 : kRows));
   shape.length = length;
   shape.lines = 1 + kRows + (shape.lineAfter != 0 ? 1 : 0);
   return true;
@@ -161,10 +155,7 @@ std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameS
 bool HasRowsOfShape(const BlockIndex& index, const char* block, std::size_t rows, const BmlFrameShape& shape,
                     std::array<const char*, kRows>& texts) {
   if (shape.length == 0) return false;
-  std::uint64_t misplaced = 0;
-  for (std::size_t word = 0; 64 * word < shape.length; ++word)
-    misplaced |= (index.LineFeedBits(rows + 64 * word) ^ shape.lineFeeds[word]) & shape.covered[word];
-  bool plain = misplaced == 0;
+  bool plain = shape.lineFeeds.FoundAt(index, rows);
   const char* const first = block + rows;
 #pragma GCC unroll 8
   for (std::size_t line = 0; line < kRows; ++line) {
@@ -194,7 +185,7 @@ std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputF
   std::size_t used = 0;
   while (at + kLongestLook <= end && used + kRecordBytes <= room.size()) {
     std::uint8_t* const record = room.data() + used;
-    const std::size_t tagLength = LineLength(index, at);
+    const auto tagLength = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
     std::int32_t duration = TagDuration(block + at, tagLength, shape);
     const std::size_t rows = at + tagLength + 1;
     if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) {

@@ -7,6 +7,7 @@
 #include "conversion/convert_bml.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
@@ -46,7 +47,7 @@ struct BytePattern {
 /// after them that the converter passes over (most often `</FRAME>`), the
 /// same bytes each time. The number of digits may change from frame to frame.
 struct BmlFrameShape {
-  static constexpr std::size_t kWords = 8;
+  static constexpr std::size_t kLongest = 512;  // of the rows and the line after them
 
   std::size_t tagFront = 0;      // blanks before the tag
   bool carriageReturns = false;  // each line ends in CR LF
@@ -58,10 +59,9 @@ struct BmlFrameShape {
   BytePattern tagStart;          // the tag line before its digits
   BytePattern rowStart;          // a row line before its row text
   BytePattern after;             // the line after the rows, without its LF
-  // Where the LF bytes of the rows and that line stand, one bit a byte from
-  // the first row's start, and which bits they cover.
-  std::array<std::uint64_t, kWords> lineFeeds{};
-  std::array<std::uint64_t, kWords> covered{};
+  // Where the LF bytes of the rows and that line stand, from the first
+  // row's start.
+  LineFeedPattern<kLongest> lineFeeds;
 };
 
 /// Takes the frames of the usual shape that follow one another from the line

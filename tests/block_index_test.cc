@@ -130,6 +130,12 @@ TEST(BlockIndex, GivesTheLineFeedBitsFromAnyOffsetAndTakesThoseBeforeOne) {
           expected |= std::uint64_t{block[offset + i] == '\n'} << i;
         ASSERT_EQ(index.LineFeedBits(offset), expected);
       }
+      // The near bits, read in one step, hold the first 56 of those.
+      if (offset < index.EndOfBitsHeld()) {
+        ASSERT_TRUE(index.HoldsBitsFor(offset, 1));
+        constexpr std::uint64_t kNear = (std::uint64_t{1} << BlockIndex::kNearBits) - 1;
+        ASSERT_EQ(index.NearLineFeedBits(offset) & kNear, index.LineFeedBits(offset) & kNear);
+      }
       BlockIndex taking;
       std::string again = block;
       taking.Scan(again);

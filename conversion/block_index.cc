@@ -1,5 +1,7 @@
 #include "conversion/block_index.h"
 
+#include "conversion/platform/processor.h"
+
 // Wider steps on x86 built with SSE2, which every x86-64 build is.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -174,9 +176,9 @@ bool BlockIndex::CanTake(ScanSteps steps) {
     case ScanSteps::kSixteenBytes:
       return true;  // SSE2, which this build assumes
     case ScanSteps::kThirtyTwoBytes:
-      return __builtin_cpu_supports("avx2");
+      return ProcessorCanTake(ProcessorSteps::kAvx2);
     case ScanSteps::kSixtyFourBytes:
-      return __builtin_cpu_supports("avx512bw");
+      return ProcessorCanTake(ProcessorSteps::kAvx512bw);
 #endif
     default:
       return false;

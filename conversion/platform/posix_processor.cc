@@ -3,16 +3,19 @@
 
 #include "conversion/platform/processor.h"
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+// The C library's header is written for C, whose _Bool clang does not take
+// in C++: builds with clang ask the processor.
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+#define VARNOLUX_ASK_THE_C_LIBRARY 1
 #include <sys/platform/x86.h>
 #endif
 
 namespace varnolux {
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(VARNOLUX_ASK_THE_C_LIBRARY)
 // The C library found it out as the program started. Asking the processor
 // again, as the compiler's own check does, costs a virtual machine some 60
-// microseconds for every process, a tenth of a short conversion's margin.
+// microseconds for every process: half a percent of converting 20 MB.
 bool ProcessorCanTake(ProcessorSteps steps) {
   switch (steps) {
     case ProcessorSteps::kAvx2:

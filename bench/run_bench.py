@@ -6,7 +6,7 @@ Each measurement first runs every one of its commands once, so that the
 files they read are in the page cache whatever ran before, then runs them in
 turn, in a shuffled order each round, so that a slow moment of the machine
 falls on all of them alike; it prints medians. Every timed run starts without its destination
-file, so that no run pays for freeing or writing back the pages of the run
+file and after a sync, so that no run pays for freeing or writing back the pages of the runs
 before it. The corpora are generated once into the build folder.
 """
 
@@ -51,10 +51,14 @@ def movie_files(folder):
 
 def run_once(argv, destination, to_standard_output=False):
     """Wall time, processor time (user and system, from the resource usage of the
-    process itself), and user and system time apart, of one run, in seconds. The destination is removed first, untimed;
-    a command that writes to its standard output gets it created there, timed."""
+    process itself), and user and system time apart, of one run, in seconds. The destination is
+    removed first and the disks are synced, untimed; a command that writes to its standard output
+    gets it created there, timed."""
     if os.path.exists(destination):
         os.remove(destination)
+    # What earlier runs wrote is written back to the disk now, untimed, not
+    # by the kernel in the middle of this run.
+    os.sync()
     start = time.perf_counter()
     with open(destination, "wb") if to_standard_output else open(os.devnull, "wb") as out:
         child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
@@ -154,7 +158,7 @@ def main():
     print("MB = 10^6 bytes.")
     print("Wall: elapsed time; CPU: user + system time of the process (its own resource usage),")
     print("then each apart (medians of their own; the kernel splits them by sampling).")
-    print("Each timed run starts with its destination removed. Peak resident memory of the")
+    print("Each timed run starts with its destination removed and the disks synced. Peak resident memory of the")
     print("conversion from /usr/bin/time, in a run of its own.")
 
     goals = []

@@ -9,6 +9,8 @@
 #include "conversion/turn_rows_sse2.h"
 #endif
 #include "conversion/frame.h"
+#include "conversion/frame_run.h"
+#include "conversion/parse_integer.h"
 
 namespace varnolux {
 namespace {
@@ -129,14 +131,11 @@ constexpr std::size_t kLongestLook = kLongestFrameLine + 1 + kLongestRowsAndLine
 // from the LF bytes of the block.
 bool LearnShape(const BlockIndex& index, std::size_t rows, BlmFrameShape& shape) {
   shape = {};
-  const auto lineLength = [&index](std::size_t from) {
-    return static_cast<std::size_t>(std::countr_zero(index.LineFeedBits(from)));
-  };
-  const std::size_t rowLength = lineLength(rows);
+  const std::size_t rowLength = index.BytesBeforeLineFeed(rows);
   if (rowLength < kColumns || rowLength > kLongestRow) return false;
   const std::size_t stride = rowLength + 1;
   const std::size_t after = kRows * stride;
-  const std::size_t lineAfter = lineLength(rows + after);
+  const std::size_t lineAfter = index.BytesBeforeLineFeed(rows + after);
   shape.lineAfter = lineAfter <= 1 ? lineAfter + 1 : 0;
   const std::size_t length = after + shape.lineAfter;
   if (length > kLongestRowsAndLineAfter) return false;
@@ -163,21 +162,12 @@ bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& s
   if (frame[0] != '@') return false;
   std::size_t end = frameLine;
   if (frame[end - 1] == '\r') --end;
-  if (end < 2 || end > 10) return false;
-  std::uint32_t duration = 0;
-  bool digits = true;
-  for (std::size_t at = 1; at < end; ++at) {
-    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(frame[at]) - '0');
-    digits &= digit <= 9;
-    duration = duration * 10 + digit;
-  }
-  if (!digits) return false;
+  const std::int32_t duration = PlainDigits({frame + 1, end - 1});
+  if (duration < 0) return false;
   const char* const rows = frame + frameLine + 1;
   if (shape.lineAfter == 2 && rows[shape.length - 2] == '@') return false;
   if (!StorePlainRows(rows, shape.stride, record + kTickBytes)) return false;
-  const std::uint16_t ticks = DurationToTicks(static_cast<std::int32_t>(duration));
-  record[0] = static_cast<std::uint8_t>(ticks % 256);
-  record[1] = static_cast<std::uint8_t>(ticks / 256);
+  StoreFrameTicks(duration, record);
   return true;
 }
 
@@ -185,33 +175,16 @@ bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& s
 
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape) {
   const BlockIndex& index = input.Index();
-  if (index.HoldsInnerCarriageReturn()) return 0;
   const char* const block = input.Block();
-  const std::size_t start = input.Taken();
-  std::size_t at = start;
-  std::size_t lines = 0;
-  // The bytes a frame may look at, and its record, must fit.
-  const std::size_t end = index.EndOfBitsHeld();
-  const std::span<std::uint8_t> room = output.Room();
-  std::size_t used = 0;
-  while (at + kLongestLook <= end && used + kRecordBytes <= room.size()) {
-    std::uint8_t* const record = room.data() + used;
+  return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
     const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
-    if (frameLine < 2 || frameLine > kLongestFrameLine) break;
+    if (frameLine < 2 || frameLine > kLongestFrameLine) return FrameTaken{};
     const std::size_t rows = at + frameLine + 1;
     if (!HasShape(index, rows, shape) && !(LearnShape(index, rows, shape) && HasShape(index, rows, shape)))
-      break;
-    if (!StoreFrame(block + at, frameLine, shape, record)) break;
-    used += kRecordBytes;
-    at = rows + shape.length;
-    lines += 1 + shape.lines;
-  }
-  output.Commit(used);
-  if (at != start) {
-    input.Index().TakeLineFeedsBefore(at);
-    input.Take(at - start);
-  }
-  return lines;
+      return FrameTaken{};
+    if (!StoreFrame(block + at, frameLine, shape, record)) return FrameTaken{};
+    return FrameTaken{frameLine + 1 + shape.length, 1 + shape.lines};
+  });
 }
 
 }  // namespace varnolux

@@ -64,6 +64,12 @@ class BlockIndex {
     return bytes > 0 && (offset + bytes - 1) / 64 + 1 < words_;
   }
 
+  /// The bytes from the offset to the next LF, 64 when none is among the 64
+  /// bytes from it; HoldsBitsFor must hold for the offset.
+  std::size_t BytesBeforeLineFeed(std::size_t offset) const {
+    return static_cast<std::size_t>(std::countr_zero(LineFeedBits(offset)));
+  }
+
   /// Where HoldsBitsFor ends: it holds for bytes that end at this offset or
   /// before. For a reader that takes many lines without asking each time.
   std::size_t EndOfBitsHeld() const { return words_ > 0 ? 64 * (words_ - 1) : 0; }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "conversion/frame_run.h"
+#include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
 
 #if defined(__SSE2__)
@@ -73,10 +75,6 @@ BytePattern PatternOf(const char* bytes, std::size_t length) {
   return pattern;
 }
 
-std::size_t LineLength(const BlockIndex& index, std::size_t at) {
-  return static_cast<std::size_t>(std::countr_zero(index.LineFeedBits(at)));
-}
-
 constexpr std::string_view kFrameTag = "<FRAME DURATION=\"";
 constexpr std::size_t kMostDigits = 9;
 // A tag line with its front, nine digits, '"', '>' and a CR.
@@ -96,19 +94,19 @@ bool IsPassedOver(const char* line, std::size_t length) {
 bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlFrameShape& shape) {
   shape = {};
   const char* const tag = block + at;
-  const std::size_t tagLength = LineLength(index, at);
+  const std::size_t tagLength = index.BytesBeforeLineFeed(at);
   const std::size_t tagFront = FrontBlanks(tag);
   const std::size_t digits = tagFront + kFrameTag.size();
   if (tagFront > kLongestFront || tagLength < digits + 3 || tagLength > kLongestTagLine) return false;
   if (std::memcmp(tag + tagFront, kFrameTag.data(), kFrameTag.size()) != 0) return false;
   const std::size_t rows = at + tagLength + 1;
   const char* const row = block + rows;
-  const std::size_t rowLength = LineLength(index, rows);
+  const std::size_t rowLength = index.BytesBeforeLineFeed(rows);
   const std::size_t rowFront = FrontBlanks(row);
   if (rowLength >= 64 || !IsPlainRow(row, rowLength, rowFront)) return false;
   const std::size_t stride = rowLength + 1;
   const std::size_t after = kRows * stride;
-  const std::size_t afterLength = LineLength(index, rows + after);
+  const std::size_t afterLength = index.BytesBeforeLineFeed(rows + after);
   if (afterLength <= BytePattern::kLongest && IsPassedOver(row + after, afterLength)) {
     shape.lineAfter = afterLength + 1;
     shape.after = PatternOf(row + after, afterLength);
@@ -140,14 +138,7 @@ std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameS
   const std::size_t end = tagLength - (shape.carriageReturns ? 3 : 2);  // of the digits
   if (tagLength < digits + 3 || end > digits + kMostDigits) return -1;
   if (!Matches(tag, shape.tagStart) || tag[end] != '"') return -1;
-  std::uint32_t duration = 0;
-  bool plain = end > digits;
-  for (std::size_t at = digits; at < end; ++at) {
-    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[at]) - '0');
-    plain &= digit <= 9;
-    duration = duration * 10 + digit;
-  }
-  return plain ? static_cast<std::int32_t>(duration) : -1;
+  return PlainDigits({tag + digits, end - digits});
 }
 
 // Whether the rows from the offset and the line after them have the shape,
@@ -173,40 +164,21 @@ bool HasRowsOfShape(const BlockIndex& index, const char* block, std::size_t rows
 std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
                           BmlFrameShape& shape) {
   const BlockIndex& index = input.Index();
-  if (index.HoldsInnerCarriageReturn()) return 0;
   const char* const block = input.Block();
-  const std::size_t start = input.Taken();
-  std::size_t at = start;
-  std::size_t lines = 0;
-  std::array<const char*, kRows> texts;
-  // The bytes a frame may look at, and its record, must fit.
-  const std::size_t end = index.EndOfBitsHeld();
-  const std::span<std::uint8_t> room = output.Room();
-  std::size_t used = 0;
-  while (at + kLongestLook <= end && used + kRecordBytes <= room.size()) {
-    std::uint8_t* const record = room.data() + used;
+  return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
     const auto tagLength = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
-    std::int32_t duration = TagDuration(block + at, tagLength, shape);
     const std::size_t rows = at + tagLength + 1;
+    std::array<const char*, kRows> texts;
+    std::int32_t duration = TagDuration(block + at, tagLength, shape);
     if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) {
-      if (!LearnShape(index, block, at, shape)) break;
+      if (!LearnShape(index, block, at, shape)) return FrameTaken{};
       duration = TagDuration(block + at, tagLength, shape);
-      if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) break;
+      if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) return FrameTaken{};
     }
-    const std::uint16_t ticks = DurationToTicks(duration);
-    record[0] = static_cast<std::uint8_t>(ticks % 256);
-    record[1] = static_cast<std::uint8_t>(ticks / 256);
-    if (!StoreBmlRows(texts, pixels, record + kTickBytes)) break;  // nothing committed
-    used += kRecordBytes;
-    at = rows + shape.length;
-    lines += shape.lines;
-  }
-  output.Commit(used);
-  if (at != start) {
-    input.Index().TakeLineFeedsBefore(at);
-    input.Take(at - start);
-  }
-  return lines;
+    StoreFrameTicks(duration, record);
+    if (!StoreBmlRows(texts, pixels, record + kTickBytes)) return FrameTaken{};
+    return FrameTaken{tagLength + 1 + shape.length, shape.lines};
+  });
 }
 
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {

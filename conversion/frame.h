@@ -24,11 +24,17 @@ inline std::uint16_t DurationToTicks(std::int32_t milliseconds) {
 
 // Both writes come once a frame, so they are inline.
 
+/// Stores a frame record's tick count, low byte first, at its start.
+inline void StoreFrameTicks(std::int32_t milliseconds, std::uint8_t* record) {
+  const std::uint16_t ticks = DurationToTicks(milliseconds);
+  record[0] = static_cast<std::uint8_t>(ticks % 256);
+  record[1] = static_cast<std::uint8_t>(ticks / 256);
+}
+
 /// Appends a frame record's tick count, low byte first, to the frame file.
 inline void WriteFrameTicks(std::int32_t milliseconds) {
-  const std::uint16_t ticks = DurationToTicks(milliseconds);
-  const std::array<std::uint8_t, kTickBytes> bytes{static_cast<std::uint8_t>(ticks % 256),
-                                                   static_cast<std::uint8_t>(ticks / 256)};
+  std::array<std::uint8_t, kTickBytes> bytes;
+  StoreFrameTicks(milliseconds, bytes.data());
   TheOutputFile().Write(bytes);
 }
 

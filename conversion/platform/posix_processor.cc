@@ -8,6 +8,8 @@
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #define VARNOLUX_ASK_THE_C_LIBRARY 1
 #include <sys/platform/x86.h>
+#elif defined(__x86_64__) || defined(__i386__)
+#include "conversion/platform/processor_asked.h"
 #endif
 
 namespace varnolux {
@@ -26,15 +28,7 @@ bool ProcessorCanTake(ProcessorSteps steps) {
   return false;
 }
 #elif defined(__x86_64__) || defined(__i386__)
-bool ProcessorCanTake(ProcessorSteps steps) {
-  switch (steps) {
-    case ProcessorSteps::kAvx2:
-      return __builtin_cpu_supports("avx2");
-    case ProcessorSteps::kAvx512bw:
-      return __builtin_cpu_supports("avx512bw");
-  }
-  return false;
-}
+bool ProcessorCanTake(ProcessorSteps steps) { return AskProcessorWhetherItCanTake(steps); }
 #else
 bool ProcessorCanTake(ProcessorSteps) { return false; }
 #endif

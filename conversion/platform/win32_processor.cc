@@ -1,16 +1,8 @@
 // What the processor can do, on Windows.
-#include "conversion/platform/processor.h"
+#include "conversion/platform/processor_asked.h"
 
 namespace varnolux {
 
-bool ProcessorCanTake(ProcessorSteps steps) {
-  switch (steps) {
-    case ProcessorSteps::kAvx2:
-      return __builtin_cpu_supports("avx2");
-    case ProcessorSteps::kAvx512bw:
-      return __builtin_cpu_supports("avx512bw");
-  }
-  return false;
-}
+bool ProcessorCanTake(ProcessorSteps steps) { return AskProcessorWhetherItCanTake(steps); }
 
 }  // namespace varnolux

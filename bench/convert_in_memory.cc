@@ -21,7 +21,7 @@
 
 #include "conversion/convert_folder.h"
 #include "conversion/io_batch.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 namespace {

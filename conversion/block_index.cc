@@ -1,6 +1,6 @@
 #include "conversion/block_index.h"
 
-#include "conversion/platform/processor.h"
+#include "platform/processor.h"
 
 // Wider steps on x86 built with SSE2, which every x86-64 build is.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))

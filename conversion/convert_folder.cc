@@ -6,7 +6,7 @@
 #include "conversion/convert_bml.h"
 #include "conversion/errors.h"
 #include "conversion/output_file.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 namespace {

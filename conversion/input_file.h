@@ -6,7 +6,7 @@
 #include <string>
 
 #include "conversion/block_index.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 

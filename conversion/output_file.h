@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 

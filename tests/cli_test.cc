@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "tests/run_process.h"
 #include "tests/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "conversion/errors.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "tests/recording_file_system.h"
 #include "tests/test_support.h"
 

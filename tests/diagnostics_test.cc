@@ -10,7 +10,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "tests/fault_file_system.h"
 #include "tests/movie_support.h"
 #include "tests/test_support.h"

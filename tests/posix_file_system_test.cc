@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/platform/file_system.h"
-#include "conversion/platform/posix_error_number.h"
+#include "platform/file_system.h"
+#include "platform/posix_error_number.h"
 #include "tests/ordinary_user.h"
 #include "tests/test_support.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux::testing {
 

@@ -14,7 +14,7 @@
 #include <new>
 #include <vector>
 
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "tests/ui_tests.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"

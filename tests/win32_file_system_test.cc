@@ -10,7 +10,7 @@
 #include "conversion/convert_blm.h"
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "tests/recording_file_system.h"
 #include "tests/test_support.h"
 

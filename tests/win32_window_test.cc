@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "tests/test_support.h"
 #include "ui/form_rules.h"
 #include "ui/win32/error_box.h"

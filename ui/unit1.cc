@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "conversion/convert_folder.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "ui/converter_application.h"
 #include "ui/form_rules.h"
 #include "ui/form_font.h"

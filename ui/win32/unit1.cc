@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conversion/convert_folder.h"
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 #include "ui/win32/error_box.h"
 #include "ui/win32/log_box.h"
 #include "ui/win32/resources.h"

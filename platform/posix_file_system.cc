@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "conversion/platform/file_system.h"
-#include "conversion/platform/posix_error_number.h"
+#include "platform/file_system.h"
+#include "platform/posix_error_number.h"
 
 namespace varnolux {
 namespace {

@@ -1,4 +1,4 @@
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 namespace {

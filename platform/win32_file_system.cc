@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "conversion/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 namespace {

@@ -1,5 +1,5 @@
 // What the processor can do, on Windows.
-#include "conversion/platform/processor_asked.h"
+#include "platform/processor_asked.h"
 
 namespace varnolux {
 

@@ -1,7 +1,7 @@
 // What the processor can do, on Linux and other POSIX systems.
 #include <cstdlib>
 
-#include "conversion/platform/processor.h"
+#include "platform/processor.h"
 
 // The C library's header is written for C, whose _Bool clang does not take
 // in C++: builds with clang ask the processor.
@@ -9,7 +9,7 @@
 #define VARNOLUX_ASK_THE_C_LIBRARY 1
 #include <sys/platform/x86.h>
 #elif defined(__x86_64__) || defined(__i386__)
-#include "conversion/platform/processor_asked.h"
+#include "platform/processor_asked.h"
 #endif
 
 namespace varnolux {

@@ -1,4 +1,4 @@
-#include "conversion/platform/posix_error_number.h"
+#include "platform/posix_error_number.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 
 // The processor asked directly, by the compiler's own check: for the
 // platform files of systems whose C library does not tell.
-#include "conversion/platform/processor.h"
+#include "platform/processor.h"
 
 namespace varnolux {
 

@@ -19,7 +19,7 @@ InputFile::BlockStorage InputFile::TakeStorage(std::size_t capacity) {
     spare.index.Clear();
     return std::exchange(spare, {});
   }
-  return {capacity, std::make_unique_for_overwrite<char[]>(capacity), {}};
+  return {capacity, PageAlignedBuffer<char>(capacity), {}};
 }
 
 InputFile::InputFile(const std::string& path, LetterCase letters)
@@ -41,7 +41,7 @@ InputFile::~InputFile() {
 void InputFile::Refill() {
   TheOutputFile().Flush();
   std::size_t got = 0;
-  if (const int error = fileSystem_->Read(handle_, {storage_.bytes.get(), storage_.capacity}, &got))
+  if (const int error = fileSystem_->Read(handle_, {storage_.bytes.data(), storage_.capacity}, &got))
     throw EInOutError(error);
   if (got == 0) throw EInOutError(kReadPastEnd);
   next_ = 0;

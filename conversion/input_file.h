@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
 #include "conversion/block_index.h"
 #include "platform/file_system.h"
+#include "platform/page_aligned_buffer.h"
 
 namespace varnolux {
 
@@ -29,11 +29,11 @@ class InputFile {
   }
 
   /// The block last read from the system, and how much of it is taken.
-  char* Block() { return storage_.bytes.get(); }
+  char* Block() { return storage_.bytes.data(); }
   std::size_t BlockSize() const { return end_; }
   std::size_t Taken() const { return next_; }
   /// The bytes of the block not yet taken.
-  std::span<char> Buffered() { return {storage_.bytes.get() + next_, end_ - next_}; }
+  std::span<char> Buffered() { return {storage_.bytes.data() + next_, end_ - next_}; }
   void Take(std::size_t count) { next_ += count; }
   /// Reads the next block; raises 100 when no byte is left.
   void Refill();
@@ -58,7 +58,7 @@ class InputFile {
   /// for every page that a file then touches.
   struct BlockStorage {
     std::size_t capacity = 0;
-    std::unique_ptr<char[]> bytes;  // left uninitialised
+    PageAlignedBuffer<char> bytes;
     BlockIndex index;
   };
   static BlockStorage TakeStorage(std::size_t capacity);

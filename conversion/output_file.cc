@@ -20,7 +20,7 @@ void OutputFile::Open(std::string_view name) {
   fileSystem_ = &CurrentFileSystem();
   name_ = name;
   batchSize_ = IoBatchSize();
-  pending_.resize(batchSize_);
+  if (pending_.size() != batchSize_) pending_ = PageAlignedBuffer<std::uint8_t>(batchSize_);
   if (name_.empty()) {
     handle_ = fileSystem_->StandardOutput();
     ownsHandle_ = false;

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/page_aligned_buffer.h"
 
 namespace varnolux {
 
@@ -66,7 +66,7 @@ class OutputFile {
   bool open_ = false;
   bool ownsHandle_ = false;
   std::string name_;
-  std::vector<std::uint8_t> pending_;  // a batch, of which the first held_ bytes are written
+  PageAlignedBuffer<std::uint8_t> pending_;  // a batch, of which the first held_ bytes are written
   std::size_t held_ = 0;
   std::size_t batchSize_ = 1;
 };

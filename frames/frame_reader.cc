@@ -14,7 +14,7 @@ bool FrameReader::Refill() {
   end_ -= begin_;
   begin_ = 0;
   while (!atEnd_ && end_ < kRecordBytes) {
-    const std::size_t got = source_.Read(std::span(block_).subspan(end_));
+    const std::size_t got = source_.Read(block_.span().subspan(end_));
     if (got == 0) atEnd_ = true;
     end_ += got;
     bytes_ += got;

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "conversion/frame_layout.h"
 #include "frames/byte_source.h"
+#include "platform/page_aligned_buffer.h"
 
 namespace varnolux::frames {
 
@@ -44,7 +44,7 @@ class FrameReader {
   bool Refill();
 
   ByteSource& source_;
-  std::vector<std::uint8_t> block_;
+  PageAlignedBuffer<std::uint8_t> block_;
   std::size_t begin_ = 0, end_ = 0;
   bool atEnd_ = false;
   std::uint64_t frames_ = 0, bytes_ = 0;

@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_run.h"
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
+#include "conversion/io_batch.h"
 #include "conversion/frame.h"
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
@@ -86,8 +88,9 @@ const std::string& MovieFile(Movie movie, std::size_t* size) {
 void ReadMovieLines(benchmark::State& state, Movie movie) {
   std::size_t size = 0;
   const std::string& path = MovieFile(movie, &size);
+  ConversionRun run(SystemFileSystem(), kDefaultIoBatchSize);
   for (auto _ : state) {
-    InputFile input(path);
+    InputFile input(run.Movies(), path);
     while (!input.AtEnd()) benchmark::DoNotOptimize(ReadMovieLine(input));
     input.Close();
   }
@@ -137,12 +140,13 @@ BENCHMARK(DecodeBmlRows)->Arg(3)->Arg(4);
 // The output side alone: frame records into the null device.
 void WriteFrames(benchmark::State& state) {
   const FrameBuffer frame;
-  OpenOutputFile("/dev/null");
+  OutputFile output(SystemFileSystem(), kDefaultIoBatchSize);
+  output.Open("/dev/null");
   for (auto _ : state) {
-    WriteFrameTicks(100);
-    WriteFramePixels(frame);
+    WriteFrameTicks(output, 100);
+    WriteFramePixels(output, frame);
   }
-  CloseOutputFile();
+  output.Close();
   state.SetBytesProcessed(state.iterations() * (2 + kColumns * kRows));
 }
 BENCHMARK(WriteFrames);
@@ -152,14 +156,15 @@ void ConvertMovie(benchmark::State& state, Movie movie) {
   std::size_t size = 0;
   const std::string& path = MovieFile(movie, &size);
   const std::string frames = WorkFolder() / "frames.bin";
+  ConversionRun run(SystemFileSystem(), kDefaultIoBatchSize);
   for (auto _ : state) {
-    OpenOutputFile(frames);
+    run.Output().Open(frames);
     if (movie == Movie::kBml) {
-      ConvertBmlFile(path);
+      ConvertBmlFile(run, path);
     } else {
-      ConvertBlmFile(path);
+      ConvertBlmFile(run, path);
     }
-    CloseOutputFile();
+    run.Output().Close();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }

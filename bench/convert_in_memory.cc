@@ -126,10 +126,11 @@ int main(int argc, char** argv) {
   }
   MemoryFileSystem files(argv[1]);
   const int runs = std::max(1, std::atoi(argv[2]));
-  ScopedFileSystem scoped(files);
+  ConvertOptions options;
+  options.fileSystem = &files;
   const auto readsOnly = Time(runs, [&] {
     files.Reset();
-    std::vector<char> block(IoBatchSize());
+    std::vector<char> block(options.ioBatchSize);
     for (const std::string& name : files.ListFolder("")) {
       FileHandle file = 0;
       files.OpenForReading(name, &file);
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
   });
   const auto conversion = Time(runs, [&] {
     files.Reset();
-    ConvertFolder(argv[1], "frames.bin", [](std::string_view) {}, [](std::string_view) {});
+    ConvertFolder(argv[1], "frames.bin", [](std::string_view) {}, [](std::string_view) {}, options);
   });
   const double megabytes = static_cast<double>(files.Bytes()) / 1e6;
   const double fastest = conversion.first - readsOnly.first;

@@ -11,21 +11,21 @@
 
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
-#include "conversion/io_batch.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "Usage: %s SOURCE_FOLDER DESTINATION\n", VARNOLUX_PROGRAM);
     return 2;
   }
+  varnolux::ConvertOptions options;
 #ifdef VARNOLUX_ONE_BYTE
-  varnolux::SetIoBatchSize(1);
+  options.ioBatchSize = 1;
 #endif
   try {
     varnolux::ConvertFolder(
         argv[1], argv[2],
         [](std::string_view name) { std::printf("%.*s\n", static_cast<int>(name.size()), name.data()); },
-        [](std::string_view) {});
+        [](std::string_view) {}, options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", VARNOLUX_PROGRAM, varnolux::ErrorMessage(error).c_str());
     return 1;

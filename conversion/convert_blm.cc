@@ -99,14 +99,15 @@ bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
 }
 
 template <typename Report>
-void ConvertBlm(const std::string& path, Report& report) {
-  InputFile input(path, LetterCase::kKept);
+void ConvertBlm(ConversionRun& run, const std::string& path, Report& report) {
+  InputFile input(run.Movies(), path, LetterCase::kKept);
+  OutputFile& output = run.Output();
   FrameRows rows;
   FrameBuffer frame;
   BlmFrameShape shape;
   while (!input.AtEnd()) {
     if constexpr (!Report::kLooksAtEachRow) {
-      if (const std::size_t lines = TakeBlmFrames(input, TheOutputFile(), shape)) {
+      if (const std::size_t lines = TakeBlmFrames(input, output, shape)) {
         report.LinesTaken(lines);
         continue;
       }
@@ -114,20 +115,19 @@ void ConvertBlm(const std::string& path, Report& report) {
     report.NextLine();
     std::int32_t duration = 0;
     if (!ReadFrameLine(input, report, duration)) continue;
-    WriteFrameTicks(duration);
+    WriteFrameTicks(output, duration);
     report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read
     // moves the line's bytes; a file that ends here fails with 100. Rows of
     // the usual plain shape are taken all eight in one step.
     // Those are stored straight into the frame file's batch where it has room.
-    OutputFile& output = TheOutputFile();
     if (std::uint8_t* const room = output.Room(kPixelBytes)) {
       if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
         output.Commit(kPixelBytes);
         continue;
       }
     } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
-      WriteFramePixels(frame);
+      WriteFramePixels(output, frame);
       continue;
     }
     for (int row = 0; row < kRows; ++row) {
@@ -137,7 +137,7 @@ void ConvertBlm(const std::string& path, Report& report) {
       StoreBlmRow(text, row, rows);
     }
     rows.CopyTo(frame);
-    WriteFramePixels(frame);
+    WriteFramePixels(output, frame);
   }
   report.MovieEnds("@");
   report.Closing();
@@ -146,13 +146,13 @@ void ConvertBlm(const std::string& path, Report& report) {
 
 }  // namespace
 
-void ConvertBlmFile(const std::string& path) {
+void ConvertBlmFile(ConversionRun& run, const std::string& path) {
   NoReport none;
-  ConvertBlm(path, none);
+  ConvertBlm(run, path, none);
 }
 
-void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics) {
-  ConvertReported(path, diagnostics, [&path](auto& report) { ConvertBlm(path, report); });
+void ConvertBlmFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics) {
+  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBlm(run, path, report); });
 }
 
 }  // namespace varnolux

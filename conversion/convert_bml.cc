@@ -35,7 +35,8 @@ std::optional<std::int32_t> DigitsBeforeQuote(std::string_view line, std::size_t
 template <typename Report>
 class BmlScanner {
  public:
-  BmlScanner(InputFile& input, Report& report) : input_(input), report_(report) {}
+  BmlScanner(InputFile& input, OutputFile& output, Report& report)
+      : input_(input), output_(output), report_(report) {}
 
   // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
@@ -58,19 +59,18 @@ class BmlScanner {
       std::optional<std::string_view> duration;
       if (!plain) duration = durationFirst ? ValueAfter(line, 16) : AttributeValue(line, "DURATION=");
       const std::int32_t milliseconds = plain ? *plain : duration ? ParseInteger(*duration) : 0;
-      WriteFrameTicks(milliseconds);
+      WriteFrameTicks(output_, milliseconds);
       if (plain || duration) report_.Duration(milliseconds);
       // So are its eight rows usually plain: they are taken at once.
       std::array<const char*, kRows> texts;
       if (TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
         // Stored straight into the frame file's batch where it has room.
-        OutputFile& output = TheOutputFile();
-        if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+        if (std::uint8_t* const room = output_.Room(kPixelBytes)) {
           StoreBmlRows(texts, pixels_, room);
-          output.Commit(kPixelBytes);
+          output_.Commit(kPixelBytes);
         } else {
           StoreBmlRows(texts, pixels_, frame_.pixels.data());
-          WriteFramePixels(frame_);
+          WriteFramePixels(output_, frame_);
         }
         row_ = kRows;
       }
@@ -83,7 +83,7 @@ class BmlScanner {
   // The usual frames that follow from the line at hand, taken whole; for a
   // report that does not look at each row, which then only counts the lines.
   std::size_t TakeFrames() {
-    const std::size_t lines = TakeBmlFrames(input_, pixels_, TheOutputFile(), shape_);
+    const std::size_t lines = TakeBmlFrames(input_, pixels_, output_, shape_);
     if (lines != 0) row_ = kRows;
     return lines;
   }
@@ -102,10 +102,11 @@ class BmlScanner {
   void StoreRow(std::string_view text) {
     report_.BmlRow(text, pixels_.Depth());
     StoreBmlRow(text, row_, pixels_, frame_);
-    if (++row_ == kRows) WriteFramePixels(frame_);
+    if (++row_ == kRows) WriteFramePixels(output_, frame_);
   }
 
   InputFile& input_;
+  OutputFile& output_;
   Report& report_;
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
@@ -114,9 +115,9 @@ class BmlScanner {
 };
 
 template <typename Report>
-void ConvertBml(const std::string& path, Report& report) {
-  InputFile input(path);
-  BmlScanner<Report> scanner(input, report);
+void ConvertBml(ConversionRun& run, const std::string& path, Report& report) {
+  InputFile input(run.Movies(), path);
+  BmlScanner<Report> scanner(input, run.Output(), report);
   while (!input.AtEnd()) {
     if constexpr (!Report::kLooksAtEachRow) {
       if (const std::size_t lines = scanner.TakeFrames()) {
@@ -185,13 +186,13 @@ void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, Fr
     frame.At(column, row) = column < given ? pixel(column) : 0;
 }
 
-void ConvertBmlFile(const std::string& path) {
+void ConvertBmlFile(ConversionRun& run, const std::string& path) {
   NoReport none;
-  ConvertBml(path, none);
+  ConvertBml(run, path, none);
 }
 
-void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics) {
-  ConvertReported(path, diagnostics, [&path](auto& report) { ConvertBml(path, report); });
+void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics) {
+  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBml(run, path, report); });
 }
 
 }  // namespace varnolux

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_run.h"
 #include "conversion/diagnostics.h"
 #include "conversion/frame.h"
 
@@ -14,10 +15,10 @@ namespace varnolux {
 /// Appends the frames of one BML markup movie to the open frame file. A line
 /// scanner: only lines that begin with <BLM (the depth), <FRAME (a frame and
 /// its duration) or <ROW> (one row of 18 pixel characters) are read.
-void ConvertBmlFile(const std::string& path);
+void ConvertBmlFile(ConversionRun& run, const std::string& path);
 /// The same, telling the options' sink where it failed and, when asked,
 /// where the rules changed what the movie says.
-void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics);
+void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics);
 
 /// The value text of an attribute (name with its '=') in a line: from the
 /// second character after '=' up to the first '"' within 200 characters,

@@ -4,6 +4,7 @@
 
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
+#include "conversion/conversion_run.h"
 #include "conversion/errors.h"
 #include "conversion/output_file.h"
 #include "platform/file_system.h"
@@ -13,24 +14,26 @@ namespace {
 
 struct Converter {
   std::string_view key;
-  void (*convert)(const std::string& path, const DiagnosticOptions& diagnostics);
+  void (*convert)(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics);
 };
 
 constexpr std::array kConverters{Converter{".BLM", ConvertBlmFile}, Converter{".BML", ConvertBmlFile}};
 
-void ConvertByExtension(const std::string& path, std::string_view name, const DiagnosticOptions& diagnostics) {
+void ConvertByExtension(ConversionRun& run, const std::string& path, std::string_view name,
+                        const DiagnosticOptions& diagnostics) {
   const std::string key = ExtensionKey(name);
   for (const Converter& converter : kConverters) {
-    if (key == converter.key) return converter.convert(path, diagnostics);
+    if (key == converter.key) return converter.convert(run, path, diagnostics);
   }
 }
 
 void RunBatch(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
               const TextSink& folderTextSink, const ConvertOptions& options) {
-  OutputFile& output = TheOutputFile();
+  FileSystem& fileSystem = options.fileSystem ? *options.fileSystem : SystemFileSystem();
+  ConversionRun run(fileSystem, options.ioBatchSize);
+  OutputFile& output = run.Output();
   output.Open(destinationName);
   try {
-    FileSystem& fileSystem = CurrentFileSystem();
     std::string folder(folderText);
     if (!folder.empty() && folder.back() == fileSystem.Separator()) {
       folder.pop_back();
@@ -43,7 +46,7 @@ void RunBatch(std::string_view folderText, std::string_view destinationName, con
     for (const std::string& name : names) {
       output.Flush();  // the log never runs ahead of the frame file
       logSink(name);
-      ConvertByExtension(folder + fileSystem.Separator() + name, name, options.diagnostics);
+      ConvertByExtension(run, folder + fileSystem.Separator() + name, name, options.diagnostics);
     }
     output.Close();
   } catch (...) {

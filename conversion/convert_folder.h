@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "conversion/diagnostics.h"
+#include "conversion/io_batch.h"
+#include "platform/file_system.h"
 
 namespace varnolux {
 
@@ -19,8 +21,16 @@ using TextSink = std::function<void(std::string_view)>;
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink);
 
-/// What a run may tell beside its log, for a caller that listens.
+/// What a run works on, and what it may tell beside its log, for a caller
+/// that listens. Every run keeps what it needs for itself, so that runs with
+/// options of their own can go on at the same time in one process.
 struct ConvertOptions {
+  /// The files that the run lists, reads and writes; null for the system's.
+  /// A file system in memory converts into memory (MemoryFileSystem).
+  FileSystem* fileSystem = nullptr;
+  /// How many bytes one read of a movie asks for and one write of the frame
+  /// file may carry; every size gives the same results as 1.
+  std::size_t ioBatchSize = kDefaultIoBatchSize;
   /// Failures with their place, and warnings when asked for.
   DiagnosticOptions diagnostics;
   /// Called with the folder text when the source folder does not exist or

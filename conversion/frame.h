@@ -32,13 +32,13 @@ inline void StoreFrameTicks(std::int32_t milliseconds, std::uint8_t* record) {
 }
 
 /// Appends a frame record's tick count, low byte first, to the frame file.
-inline void WriteFrameTicks(std::int32_t milliseconds) {
+inline void WriteFrameTicks(OutputFile& output, std::int32_t milliseconds) {
   std::array<std::uint8_t, kTickBytes> bytes;
   StoreFrameTicks(milliseconds, bytes.data());
-  TheOutputFile().Write(bytes);
+  output.Write(bytes);
 }
 
 /// Appends a frame record's kPixelBytes pixel bytes to the frame file.
-inline void WriteFramePixels(const FrameBuffer& frame) { TheOutputFile().Write(frame.pixels); }
+inline void WriteFramePixels(OutputFile& output, const FrameBuffer& frame) { output.Write(frame.pixels); }
 
 }  // namespace varnolux

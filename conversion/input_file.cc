@@ -3,45 +3,36 @@
 #include <utility>
 
 #include "conversion/errors.h"
-#include "conversion/io_batch.h"
-#include "conversion/output_file.h"
 
 namespace varnolux {
 
-InputFile::BlockStorage& InputFile::SpareStorage() {
-  thread_local BlockStorage spare;
-  return spare;
-}
-
-InputFile::BlockStorage InputFile::TakeStorage(std::size_t capacity) {
-  BlockStorage& spare = SpareStorage();
-  if (spare.capacity == capacity) {
-    spare.index.Clear();
-    return std::exchange(spare, {});
+MovieSource::BlockStorage MovieSource::TakeStorage() {
+  if (spare_.capacity == blockSize_) {
+    spare_.index.Clear();
+    return std::exchange(spare_, {});
   }
-  return {capacity, PageAlignedBuffer<char>(capacity), {}};
+  return {blockSize_, PageAlignedBuffer<char>(blockSize_), {}};
 }
 
-InputFile::InputFile(const std::string& path, LetterCase letters)
-    : fileSystem_(&CurrentFileSystem()), letters_(letters), storage_(TakeStorage(IoBatchSize())) {
-  if (const int error = fileSystem_->OpenForReading(path, &handle_)) {
-    SpareStorage() = std::move(storage_);
+InputFile::InputFile(MovieSource& source, const std::string& path, LetterCase letters)
+    : source_(source), letters_(letters), storage_(source.TakeStorage()) {
+  source_.beforeSystemCall_();
+  if (const int error = source_.fileSystem_.OpenForReading(path, &handle_)) {
+    source_.GiveBack(std::move(storage_));
     throw EInOutError(error);
   }
   open_ = true;
 }
 
 InputFile::~InputFile() {
-  if (open_) fileSystem_->Close(handle_);
-  SpareStorage() = std::move(storage_);
+  if (open_) source_.fileSystem_.Close(handle_);
+  source_.GiveBack(std::move(storage_));
 }
 
-// The movie may be the frame file itself, so whatever the frame file holds
-// back is handed over before this file is read or measured.
 void InputFile::Refill() {
-  TheOutputFile().Flush();
+  source_.beforeSystemCall_();
   std::size_t got = 0;
-  if (const int error = fileSystem_->Read(handle_, {storage_.bytes.data(), storage_.capacity}, &got))
+  if (const int error = source_.fileSystem_.Read(handle_, {storage_.bytes.data(), storage_.capacity}, &got))
     throw EInOutError(error);
   if (got == 0) throw EInOutError(kReadPastEnd);
   next_ = 0;
@@ -50,15 +41,15 @@ void InputFile::Refill() {
 }
 
 bool InputFile::SizeReached() {
-  TheOutputFile().Flush();
+  source_.beforeSystemCall_();
   std::uint64_t size = 0;
-  if (const int error = fileSystem_->Size(handle_, &size)) throw EInOutError(error);
+  if (const int error = source_.fileSystem_.Size(handle_, &size)) throw EInOutError(error);
   return position_ >= size;
 }
 
 void InputFile::Close() {
   open_ = false;
-  if (const int error = fileSystem_->Close(handle_)) throw EInOutError(error);
+  if (const int error = source_.fileSystem_.Close(handle_)) throw EInOutError(error);
 }
 
 }  // namespace varnolux

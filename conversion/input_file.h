@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -10,12 +11,42 @@
 
 namespace varnolux {
 
+/// What the movies of one run share: the file system they are read from,
+/// the size of a block, the block storage that a file hands on to the next
+/// (fresh memory costs the system a page fault for every page that a file
+/// then touches), and what must happen before the system is asked to open,
+/// read or measure a movie.
+class MovieSource {
+ public:
+  MovieSource(FileSystem& fileSystem, std::size_t blockSize, std::function<void()> beforeSystemCall)
+      : fileSystem_(fileSystem), blockSize_(blockSize), beforeSystemCall_(std::move(beforeSystemCall)) {}
+  MovieSource(const MovieSource&) = delete;
+  MovieSource& operator=(const MovieSource&) = delete;
+
+ private:
+  friend class InputFile;
+
+  /// Room for a block, with the line reader's index of it.
+  struct BlockStorage {
+    std::size_t capacity = 0;
+    PageAlignedBuffer<char> bytes;
+    BlockIndex index;
+  };
+  BlockStorage TakeStorage();
+  void GiveBack(BlockStorage&& storage) { spare_ = std::move(storage); }
+
+  FileSystem& fileSystem_;
+  std::size_t blockSize_;
+  std::function<void()> beforeSystemCall_;
+  BlockStorage spare_;
+};
+
 /// A movie file, opened for reading only and read once from start to end in
-/// blocks of IoBatchSize(). Every step raises EInOutError on failure.
+/// blocks of its source's size. Every step raises EInOutError on failure.
 class InputFile {
  public:
   /// The letters of its blocks are upper-cased as they are read, or kept.
-  explicit InputFile(const std::string& path, LetterCase letters = LetterCase::kUpper);
+  InputFile(MovieSource& source, const std::string& path, LetterCase letters = LetterCase::kUpper);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   /// Releases the file quietly when a failure ended the call before Close.
@@ -49,22 +80,11 @@ class InputFile {
  private:
   bool SizeReached();
 
-  FileSystem* fileSystem_;
+  MovieSource& source_;
   LetterCase letters_;
   FileHandle handle_ = 0;
   bool open_ = false;
-  /// Room for a block, with the line reader's index of it. It is handed on
-  /// from a file to the next, as fresh memory costs the system a page fault
-  /// for every page that a file then touches.
-  struct BlockStorage {
-    std::size_t capacity = 0;
-    PageAlignedBuffer<char> bytes;
-    BlockIndex index;
-  };
-  static BlockStorage TakeStorage(std::size_t capacity);
-  static BlockStorage& SpareStorage();
-
-  BlockStorage storage_;
+  MovieSource::BlockStorage storage_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::uint64_t position_ = 0;  // bytes read from the system so far

@@ -85,7 +85,7 @@ std::string CutOff(int rows, std::string_view before) {
 }  // namespace
 
 void ErrorReport::Emit(DiagnosticKind kind, std::size_t line, std::string_view text) {
-  TheOutputFile().Flush();
+  output_.Flush();
   sink_(Diagnostic{kind, path_, line, text});
 }
 

@@ -12,6 +12,7 @@
 namespace varnolux {
 
 class InputFile;
+class OutputFile;
 
 // What a converter tells about the movie it reads. Each converter is built
 // once for each kind of report, and calls it where the places it reports are
@@ -40,7 +41,8 @@ class NoReport {
 
 class ErrorReport : public NoReport {
  public:
-  ErrorReport(const std::string& path, const DiagnosticSink& sink) : path_(path), sink_(sink) {}
+  ErrorReport(OutputFile& output, const std::string& path, const DiagnosticSink& sink)
+      : output_(output), path_(path), sink_(sink) {}
 
   /// A line is about to be read: a failure from here on is placed on it.
   void NextLine() { ++line_; }
@@ -59,6 +61,7 @@ class ErrorReport : public NoReport {
   void Emit(DiagnosticKind kind, std::size_t line, std::string_view text);
 
  private:
+  OutputFile& output_;
   const std::string& path_;
   const DiagnosticSink& sink_;
   std::size_t line_ = 0;  // 0 before the first line is read
@@ -133,7 +136,8 @@ bool TakeRowsAtOnce(Report& report, Take take) {
 /// Converts one movie, convert(report) doing the work, with the report the
 /// options ask for: none without a sink, errors, or warnings as well.
 template <typename Convert>
-void ConvertReported(const std::string& path, const DiagnosticOptions& options, Convert convert) {
+void ConvertReported(OutputFile& output, const std::string& path, const DiagnosticOptions& options,
+                     Convert convert) {
   auto run = [&convert](auto&& report) {
     try {
       convert(report);
@@ -146,9 +150,9 @@ void ConvertReported(const std::string& path, const DiagnosticOptions& options, 
     NoReport none;
     convert(none);
   } else if (options.warnings) {
-    run(WarningReport(path, options.sink));
+    run(WarningReport(output, path, options.sink));
   } else {
-    run(ErrorReport(path, options.sink));
+    run(ErrorReport(output, path, options.sink));
   }
 }
 

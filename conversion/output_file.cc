@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "conversion/errors.h"
-#include "conversion/io_batch.h"
 
 namespace varnolux {
 
-// The system's file system is built first, so that it outlives the frame file at exit.
-OutputFile::OutputFile() { SystemFileSystem(); }
+OutputFile::OutputFile(FileSystem& fileSystem, std::size_t batchSize)
+    : fileSystem_(fileSystem), batchSize_(std::max<std::size_t>(batchSize, 1)), pending_(batchSize_) {}
 
 OutputFile::~OutputFile() { Release(); }
 
@@ -17,15 +16,12 @@ void OutputFile::Open(std::string_view name) {
   // Whatever an earlier run left behind is discarded, never used again.
   Release();
   held_ = 0;
-  fileSystem_ = &CurrentFileSystem();
   name_ = name;
-  batchSize_ = IoBatchSize();
-  if (pending_.size() != batchSize_) pending_ = PageAlignedBuffer<std::uint8_t>(batchSize_);
   if (name_.empty()) {
-    handle_ = fileSystem_->StandardOutput();
+    handle_ = fileSystem_.StandardOutput();
     ownsHandle_ = false;
   } else {
-    if (const int error = fileSystem_->CreateForWriting(name_, &handle_)) throw EFrameFileError(error);
+    if (const int error = fileSystem_.CreateForWriting(name_, &handle_)) throw EFrameFileError(error);
     ownsHandle_ = true;
   }
   open_ = true;
@@ -47,7 +43,7 @@ void OutputFile::Flush() {
   while (done < held_) {
     std::size_t took = 0;
     const auto* rest = reinterpret_cast<const char*>(pending_.data()) + done;
-    int error = fileSystem_->Write(handle_, {rest, held_ - done}, &took);
+    int error = fileSystem_.Write(handle_, {rest, held_ - done}, &took);
     if (error == 0 && took == 0) error = kDiskFull;
     if (error != 0) {
       held_ = 0;  // the run ends here: what the system refused is lost
@@ -63,7 +59,7 @@ void OutputFile::Close() {
   Flush();
   open_ = false;
   if (ownsHandle_) {
-    if (const int error = fileSystem_->Close(handle_)) throw EFrameFileError(error);
+    if (const int error = fileSystem_.Close(handle_)) throw EFrameFileError(error);
   }
 }
 
@@ -76,15 +72,9 @@ void OutputFile::Abandon() {
 }
 
 void OutputFile::Release() noexcept {
-  if (open_ && ownsHandle_) fileSystem_->Close(handle_);
+  if (open_ && ownsHandle_) fileSystem_.Close(handle_);
   open_ = false;
   held_ = 0;
 }
-
-void OpenOutputFile(std::string_view name) { TheOutputFile().Open(name); }
-
-void WriteOutputByte(std::uint8_t byte) { TheOutputFile().Write(std::span(&byte, 1)); }
-
-void CloseOutputFile() { TheOutputFile().Close(); }
 
 }  // namespace varnolux

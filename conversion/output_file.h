@@ -11,15 +11,16 @@
 
 namespace varnolux {
 
-/// The frame file of a run. Bytes are gathered into batches of IoBatchSize()
-/// and handed to the operating system at every point where someone could
+/// The frame file of a run. Bytes are gathered into batches of the run's
+/// size and handed to the operating system at every point where someone could
 /// tell the difference from one write per byte: when a batch is full, before
 /// a name is logged, before the input side reads or measures a file (which
 /// may be this one), when the file is closed and before an error leaves the
 /// run. A failing batch raises as its first refused byte would have.
 class OutputFile {
  public:
-  OutputFile();
+  /// A frame file of the file system, in batches of batchSize bytes.
+  OutputFile(FileSystem& fileSystem, std::size_t batchSize);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
@@ -61,24 +62,14 @@ class OutputFile {
   void WriteAndFlush(std::span<const std::uint8_t> bytes);
   void Release() noexcept;
 
-  FileSystem* fileSystem_ = nullptr;
+  FileSystem& fileSystem_;
   FileHandle handle_ = 0;
   bool open_ = false;
   bool ownsHandle_ = false;
   std::string name_;
+  std::size_t batchSize_;
   PageAlignedBuffer<std::uint8_t> pending_;  // a batch, of which the first held_ bytes are written
   std::size_t held_ = 0;
-  std::size_t batchSize_ = 1;
 };
-
-/// The one process-wide frame file.
-inline OutputFile& TheOutputFile() {
-  static OutputFile outputFile;
-  return outputFile;
-}
-
-void OpenOutputFile(std::string_view name);
-void WriteOutputByte(std::uint8_t byte);
-void CloseOutputFile();
 
 }  // namespace varnolux

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "conversion/errors.h"
+#include "conversion/conversion_run.h"
 #include "conversion/io_batch.h"
-#include "conversion/output_file.h"
 
 namespace varnolux::fuzz {
 namespace {
@@ -40,24 +40,24 @@ ScratchFiles& Scratch() {
 
 }  // namespace
 
-MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie, std::size_t ioBatch) {
+MovieOutcome ConvertMovie(MovieConverter convert, std::string_view movie, std::size_t ioBatch) {
   const ScratchFiles& scratch = Scratch();
   {
     std::ofstream out(scratch.movie, std::ios::binary | std::ios::trunc);
     out.write(movie.data(), static_cast<std::streamsize>(movie.size()));
     if (!out) Fail("cannot write the scratch movie");
   }
-  SetIoBatchSize(ioBatch);
   MovieOutcome outcome;
   try {
-    OpenOutputFile(scratch.frames);
+    ConversionRun run(SystemFileSystem(), ioBatch);
+    run.Output().Open(scratch.frames);
     try {
-      convert(scratch.movie);
+      convert(run, scratch.movie);
     } catch (...) {
-      TheOutputFile().Abandon();
+      run.Output().Abandon();
       throw;
     }
-    CloseOutputFile();
+    run.Output().Close();
   } catch (const EInOutError& error) {
     outcome.failed = true;
     outcome.error = error.Message();
@@ -71,7 +71,7 @@ MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view 
   return outcome;
 }
 
-MovieOutcome ConvertAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie) {
+MovieOutcome ConvertAtEveryBatchSize(MovieConverter convert, std::string_view movie) {
   const MovieOutcome outcome = ConvertMovie(convert, movie, kDefaultIoBatchSize);
   if (ConvertMovie(convert, movie, 3) != outcome) Fail("batches of 3 bytes differ");
   // One call per byte is slow: short movies only, so that runs stay many.

@@ -80,20 +80,4 @@ class FileSystemWrapper : public FileSystem {
 /// The operating system's own file system (one implementation per platform).
 FileSystem& SystemFileSystem();
 
-/// The file system that conversions use: the system's, unless a test put
-/// another in place.
-FileSystem& CurrentFileSystem();
-
-/// Puts a file system in place for the lifetime of this object.
-class ScopedFileSystem {
- public:
-  explicit ScopedFileSystem(FileSystem& replacement);
-  ~ScopedFileSystem();
-  ScopedFileSystem(const ScopedFileSystem&) = delete;
-  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
-
- private:
-  FileSystem* previous_;
-};
-
 }  // namespace varnolux

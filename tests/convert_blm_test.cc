@@ -98,7 +98,7 @@ struct BlmCase {
 
 void ExpectCases(const std::vector<BlmCase>& cases) {
   // A block size of 7 makes lines straddle blocks and the frame file write in pieces.
-  for (const std::size_t batch : {IoBatchSize(), std::size_t{7}}) {
+  for (const std::size_t batch : {testing::TestRunSettings().ioBatchSize, std::size_t{7}}) {
     const testing::ScopedIoBatchSize batchSize(batch);
     for (const BlmCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", batch " + std::to_string(batch));
@@ -549,7 +549,8 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   std::filesystem::permissions(movie, std::filesystem::perms::owner_read |
                                           std::filesystem::perms::group_read |
                                           std::filesystem::perms::others_read);
-  OpenOutputFile(frames);
+  ConversionRun run(testing::TestFileSystem(), testing::TestRunSettings().ioBatchSize);
+  run.Output().Open(frames);
   {
     const testing::AsOrdinaryUser user;
     // Where root cannot give up its rights, the movie still has to convert.
@@ -559,13 +560,13 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
       if (writable) std::fclose(writable);
     }
     try {
-      ConvertBlmFile(movie);
+      ConvertBlmFile(run, movie);
     } catch (const ConversionError& error) {
       ADD_FAILURE() << error.Message();
-      TheOutputFile().Abandon();
+      run.Output().Abandon();
     }
   }
-  CloseOutputFile();
+  run.Output().Close();
   EXPECT_EQ(testing::ReadFile(frames), RowsFrame(5));
 }
 

@@ -71,7 +71,7 @@ struct BmlCase {
 
 void ExpectCases(const std::vector<BmlCase>& cases) {
   // A block size of 7 makes lines straddle blocks and the frame file write in pieces.
-  for (const std::size_t batch : {IoBatchSize(), std::size_t{7}}) {
+  for (const std::size_t batch : {testing::TestRunSettings().ioBatchSize, std::size_t{7}}) {
     const testing::ScopedIoBatchSize batchSize(batch);
     for (const BmlCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", batch " + std::to_string(batch));

@@ -54,7 +54,7 @@ class ConvertFolderTest : public ::testing::Test {
   }
 
   TempFolder source, target;
-  const char separator = CurrentFileSystem().Separator();
+  const char separator = testing::TestFileSystem().Separator();
   const std::string destination = target / "VX2.BIN";
 };
 
@@ -129,7 +129,7 @@ TEST_F(ConvertFolderTest, DropsOneTrailingSeparatorAndReportsIt) {
   };
   for (const auto& c : cases) {
     RecordingFileSystem recording;
-    ScopedFileSystem scoped(recording);
+    testing::ScopedFileSystem scoped(recording);
     const auto result = testing::Run(c.folderText, destination);
     EXPECT_EQ(result.folderTexts, c.reported) << c.folderText;
     EXPECT_EQ(recording.listed, std::vector<std::string>{c.listed}) << c.folderText;
@@ -202,7 +202,7 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
   WriteFile(Source("c.txt"), "@20\n");
   std::vector<std::uintmax_t> sizeAtLog;
   const auto logSize = [&](std::string_view) { sizeAtLog.push_back(std::filesystem::file_size(destination)); };
-  ConvertFolder(Source(), destination, logSize, [](std::string_view) {});
+  ConvertFolder(Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
   EXPECT_EQ(sizeAtLog, (std::vector<std::uintmax_t>{0, 146, 292}));
 
   // d.blm fails at its second frame, with a line after the failing one, so
@@ -211,7 +211,7 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
   sizeAtLog.clear();
   std::uintmax_t sizeAtFailure = 0;
   try {
-    ConvertFolder(Source(), destination, logSize, [](std::string_view) {});
+    ConvertFolder(Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
     ADD_FAILURE() << "d.blm does not fail";
   } catch (const EConvertError&) {
     sizeAtFailure = std::filesystem::file_size(destination);
@@ -256,7 +256,7 @@ TEST_F(ConvertFolderTest, WhatASinkRaisesPassesThroughUnchanged) {
   const auto log = [&](std::string_view) {
     if (++logged == 2) throw SinkFull("log full");
   };
-  EXPECT_THROW(ConvertFolder(Source(), destination, log, [](std::string_view) {}), SinkFull);
+  EXPECT_THROW(ConvertFolder(Source(), destination, log, [](std::string_view) {}, testing::TestOptions()), SinkFull);
   EXPECT_EQ(ReadFile(destination), OneFrameRecord(5));
   EXPECT_EQ(testing::Run(Source(), destination).error, "") << "the next run works";
 }

@@ -42,7 +42,7 @@ struct Reported {
 // One run with every sink of the options listening.
 Reported RunReported(const std::string& folder, const std::string& destination, bool warnings) {
   Reported reported;
-  ConvertOptions options;
+  ConvertOptions options = testing::TestOptions();
   options.diagnostics.warnings = warnings;
   options.diagnostics.sink = [&](const Diagnostic& diagnostic) { reported.told.push_back(Shown(diagnostic)); };
   options.missingFolderSink = [&](std::string_view text) { reported.missingFolders.emplace_back(text); };
@@ -61,7 +61,7 @@ Reported RunReported(const std::string& folder, const std::string& destination, 
 class OneMovie {
  public:
   OneMovie(std::string_view name, std::string_view movie)
-      : folder_(work_ / "in"), path_(folder_ + CurrentFileSystem().Separator() + std::string(name)) {
+      : folder_(work_ / "in"), path_(folder_ + testing::TestFileSystem().Separator() + std::string(name)) {
     std::filesystem::create_directory(folder_);
     WriteFile(path_, movie);
   }
@@ -259,7 +259,7 @@ TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
   testing::FaultFileSystem faults;
   std::vector<std::size_t> readsOfMovie;
   {
-    const ScopedFileSystem scoped(faults);
+    const testing::ScopedFileSystem scoped(faults);
     faults.Reset();
     movie.Run(false);
     for (std::size_t call = 0; call < faults.calls().size(); ++call) {
@@ -271,7 +271,7 @@ TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
   std::size_t line = 1;
   for (std::size_t byte = 0; byte < text.size(); ++byte) {
     SCOPED_TRACE("byte " + std::to_string(byte));
-    const ScopedFileSystem scoped(faults);
+    const testing::ScopedFileSystem scoped(faults);
     faults.Reset({readsOfMovie[byte], testing::FaultKind::kError, 31});
     const Reported reported = movie.Run(false);
     EXPECT_EQ(reported.error, "E/A-Fehler 31");
@@ -295,7 +295,7 @@ TEST(Errors, AFailureIsPlacedAlikeWhetherRowsAreTakenAtOnceOrOneByOne) {
     testing::FaultFileSystem faults;
     std::vector<std::size_t> callsOfMovie;
     {
-      const ScopedFileSystem scoped(faults);
+      const testing::ScopedFileSystem scoped(faults);
       faults.Reset();
       movie.Run(false);
       for (std::size_t call = 0; call < faults.calls().size(); ++call)
@@ -304,7 +304,7 @@ TEST(Errors, AFailureIsPlacedAlikeWhetherRowsAreTakenAtOnceOrOneByOne) {
     ASSERT_FALSE(callsOfMovie.empty());
     for (const std::size_t call : callsOfMovie) {
       SCOPED_TRACE("call " + std::to_string(call));
-      const ScopedFileSystem scoped(faults);
+      const testing::ScopedFileSystem scoped(faults);
       faults.Reset({call, testing::FaultKind::kError, 31});
       const Reported atOnce = movie.Run(false);
       faults.Reset({call, testing::FaultKind::kError, 31});
@@ -321,7 +321,7 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   const OneMovie movie("a.blm", "@30\n" + Rows(8));
   // A folder on the destination's path is missing.
   TempFolder elsewhere;
-  const std::string missing = elsewhere / "missing" + CurrentFileSystem().Separator() + "frames.bin";
+  const std::string missing = elsewhere / "missing" + testing::TestFileSystem().Separator() + "frames.bin";
   Reported reported = RunReported(std::filesystem::path(movie.path()).parent_path().string(), missing, true);
   EXPECT_EQ(reported.error, "Ungültiger Dateiname");
   EXPECT_EQ(reported.told, std::vector<std::string>{missing + ": error: Ungültiger Dateiname"});
@@ -329,7 +329,7 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   // A write that fails inside the movie is the frame file's, not the movie's;
   // the warning told before it stays.
   testing::FaultFileSystem faults;
-  const ScopedFileSystem scoped(faults);
+  const testing::ScopedFileSystem scoped(faults);
   faults.Reset();
   movie.Run(true);
   std::size_t firstWrite = 0;
@@ -347,7 +347,7 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
 TEST(Errors, AMovieThatCannotBeOpenedIsNamedWithoutALine) {
   const OneMovie movie("a.bml", kBmlHead);
   testing::FaultFileSystem faults;
-  const ScopedFileSystem scoped(faults);
+  const testing::ScopedFileSystem scoped(faults);
   faults.Reset();
   movie.Run(false);
   std::size_t open = 0;
@@ -395,7 +395,7 @@ TEST(MissingFolder, IsToldOnlyWhenTheFolderIsNotThere) {
   const std::string file = work / "a.blm";
   WriteFile(file, "@20\n" + Rows(8));
   std::filesystem::create_directory(work.path() / "empty");
-  const char separator = CurrentFileSystem().Separator();
+  const char separator = testing::TestFileSystem().Separator();
   const struct {
     std::string folderText;
     bool missing;
@@ -413,11 +413,11 @@ TEST(MissingFolder, IsToldOnlyWhenTheFolderIsNotThere) {
     EXPECT_EQ(reported.missingFolders, c.missing ? std::vector<std::string>{c.folderText} : std::vector<std::string>());
     EXPECT_EQ(reported.error, "");
     EXPECT_EQ(reported.told, std::vector<std::string>());
-    EXPECT_EQ(CurrentFileSystem().IsFolder(
+    EXPECT_EQ(testing::TestFileSystem().IsFolder(
                   c.folderText.back() == separator ? c.folderText.substr(0, c.folderText.size() - 1) : c.folderText),
               !c.missing);
   }
-  EXPECT_TRUE(CurrentFileSystem().IsFolder("")) << "the empty folder is the root";
+  EXPECT_TRUE(testing::TestFileSystem().IsFolder("")) << "the empty folder is the root";
 }
 
 }  // namespace

@@ -189,11 +189,11 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     logSizeAt.clear();
     faults.onCall = [&](std::size_t) { logSizeAt.push_back(outcome.log.size()); };
     {
-      ScopedFileSystem scoped(faults);
+      testing::ScopedFileSystem scoped(faults);
       try {
         ConvertFolder(
             folderText, destination, [&](std::string_view name) { outcome.log.emplace_back(name); },
-            [&](std::string_view text) { outcome.folderTexts.emplace_back(text); });
+            [&](std::string_view text) { outcome.folderTexts.emplace_back(text); }, testing::TestOptions());
       } catch (const EInOutError& error) {
         outcome.failed = true;
         outcome.error = error.Message();
@@ -280,13 +280,13 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
   static bool FollowWithCleanRun(const CallRecord& call, std::size_t n) {
     const bool transfer =
         call.call == FileCall::kRead || call.call == FileCall::kWrite || call.call == FileCall::kSize;
-    return IoBatchSize() > 1 || !transfer || n % 8 == 0;
+    return testing::TestRunSettings().ioBatchSize > 1 || !transfer || n % 8 == 0;
   }
 
   // In memory where possible: the runs rewrite these files thousands of times.
   testing::TempFolder source{testing::FastTempParent()};
   testing::TempFolder elsewhere{testing::FastTempParent()};
-  const std::string folderText = source.path().string() + CurrentFileSystem().Separator();
+  const std::string folderText = source.path().string() + testing::TestFileSystem().Separator();
   std::string destination;  // empty for standard output
   std::string frameFile;    // where the frames land
   StandardOutputToFile standardOutput;
@@ -305,7 +305,7 @@ TEST_P(FaultInjection, EveryCallFailedGivesExactlyItsOwnFailure) { CheckEveryCal
 
 // Batches of a few bytes split lines, frames and flushes at odd places.
 TEST_P(FaultInjection, EveryCallFailedWithBatchesOfFiveBytes) {
-  if (IoBatchSize() == 1) GTEST_SKIP() << "the same run as in the batched suite";
+  if (testing::TestRunSettings().ioBatchSize == 1) GTEST_SKIP() << "the same run as in the batched suite";
   testing::ScopedIoBatchSize batch(5);
   CheckEveryCall();
 }
@@ -374,7 +374,7 @@ void FaultInjection::CheckEveryCall() {
     }
   }
   std::printf("[ figures  ] %s, I/O batch %zu: %zu calls, %zu fault runs, %zu exact, %zu clean runs after\n",
-              scenario.title.c_str(), IoBatchSize(), cleanCalls.size(), faultRuns, exact, cleanRunsAfter);
+              scenario.title.c_str(), testing::TestRunSettings().ioBatchSize, cleanCalls.size(), faultRuns, exact, cleanRunsAfter);
   for (const std::string& mismatch : mismatches) ADD_FAILURE() << mismatch;
   EXPECT_EQ(exact, faultRuns);
 }

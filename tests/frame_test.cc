@@ -48,17 +48,18 @@ TEST(FrameBuffer, StoresColumnByColumn) {
 TEST(FrameRecord, WorkedExampleOfTwoFrames) {
   testing::TempFolder folder;
   const std::string destination = folder / "out.bin";
-  OpenOutputFile(destination);
+  OutputFile output(SystemFileSystem(), kDefaultIoBatchSize);
+  output.Open(destination);
   FrameBuffer frame;
   frame.At(0, 0) = 7;
   frame.At(17, 7) = 7;
-  WriteFrameTicks(100);
-  WriteFramePixels(frame);
+  WriteFrameTicks(output, 100);
+  WriteFramePixels(output, frame);
   FrameBuffer second;
   for (int row = 0; row < kRows; ++row) second.At(1, row) = 7;
-  WriteFrameTicks(1000);
-  WriteFramePixels(second);
-  CloseOutputFile();
+  WriteFrameTicks(output, 1000);
+  WriteFramePixels(output, second);
+  output.Close();
 
   Bytes expected(292, 0);
   expected[0] = 0x05;

@@ -55,7 +55,7 @@ void WriteLongFile(const std::string& path, std::string_view head, char fill, st
 // A line of 256 MiB with no line feed: the line store grows with it, and
 // the run ends as the same short line would.
 TEST(HostileInput, OneLineOf256MiBWithoutALineFeed) {
-  if (IoBatchSize() == 1)
+  if (testing::TestRunSettings().ioBatchSize == 1)
     GTEST_SKIP() << "a quarter of a billion read calls take too long one byte at a time";
   // The sanitizers' shadow memory would triple the footprint; a smaller line
   // takes the same path.

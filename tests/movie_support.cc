@@ -6,15 +6,16 @@
 #include <iterator>
 
 #include "conversion/errors.h"
-#include "conversion/io_batch.h"
 
 namespace varnolux::testing {
 
-ScopedIoBatchSize::ScopedIoBatchSize(std::size_t bytes) : previous_(IoBatchSize()) { SetIoBatchSize(bytes); }
+ScopedIoBatchSize::ScopedIoBatchSize(std::size_t bytes) : previous_(TestRunSettings().ioBatchSize) {
+  TestRunSettings().ioBatchSize = bytes;
+}
 
-ScopedIoBatchSize::~ScopedIoBatchSize() { SetIoBatchSize(previous_); }
+ScopedIoBatchSize::~ScopedIoBatchSize() { TestRunSettings().ioBatchSize = previous_; }
 
-MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie) {
+MovieOutcome ConvertMovie(MovieConverter convert, std::string_view movie) {
   TempFolder folder;
   const std::string moviePath = folder / "movie";
   const std::string framePath = folder / "frames.bin";
@@ -32,7 +33,7 @@ MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view 
   return outcome;
 }
 
-void ExpectSameAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie) {
+void ExpectSameAtEveryBatchSize(MovieConverter convert, std::string_view movie) {
   MovieOutcome oneByOne;
   {
     const ScopedIoBatchSize batchSize(1);

@@ -12,8 +12,9 @@
 
 namespace varnolux::testing {
 
-/// Sets the I/O batch size for the lifetime of this object, so that a test
-/// can make lines straddle the blocks that the input is read in.
+/// Sets the I/O batch size of the test run settings for the lifetime of this
+/// object, so that a test can make lines straddle the blocks that the input
+/// is read in.
 class ScopedIoBatchSize {
  public:
   explicit ScopedIoBatchSize(std::size_t bytes);
@@ -34,11 +35,11 @@ struct MovieOutcome {
 
 /// Writes the movie text to a file of its own and converts it alone into a
 /// fresh frame file, its failure caught.
-MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie);
+MovieOutcome ConvertMovie(MovieConverter convert, std::string_view movie);
 
 /// Converts the movie with one system call per byte and at larger block
 /// sizes, and expects the same frame file and failure every time.
-void ExpectSameAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie);
+void ExpectSameAtEveryBatchSize(MovieConverter convert, std::string_view movie);
 
 /// A movie of up to 60 lines drawn from the given ones, mostly ended by LF,
 /// sometimes by CR LF, CR or nothing; one movie in four has one failing

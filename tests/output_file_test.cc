@@ -4,8 +4,8 @@
 
 #include "conversion/errors.h"
 #include "conversion/frame.h"
+#include "conversion/conversion_run.h"
 #include "conversion/input_file.h"
-#include "conversion/io_batch.h"
 #include "conversion/read_movie_line.h"
 #include "tests/test_support.h"
 
@@ -45,7 +45,7 @@ class OutputFileTest : public ::testing::Test {
   // which must let go of it while it still exists.
   ~OutputFileTest() override {
     try {
-      TheOutputFile().Abandon();
+      output.Abandon();
     } catch (const EInOutError&) {
     }
   }
@@ -53,15 +53,18 @@ class OutputFileTest : public ::testing::Test {
   testing::TempFolder folder;
   const std::string destination = folder / "out.bin";
   StingyFileSystem stingy;
-  ScopedFileSystem scoped{stingy};
+  ConversionRun run{stingy, testing::TestRunSettings().ioBatchSize};
+  OutputFile& output = run.Output();
+
+  void WriteByte(std::uint8_t byte) { output.Write(std::span(&byte, 1)); }
 };
 
 TEST_F(OutputFileTest, APartialWriteIsContinued) {
   stingy.limit = 3;
-  OpenOutputFile(destination);
-  WriteFrameTicks(1000);
-  WriteFramePixels(FrameBuffer{});
-  CloseOutputFile();
+  output.Open(destination);
+  WriteFrameTicks(output, 1000);
+  WriteFramePixels(output, FrameBuffer{});
+  output.Close();
   EXPECT_EQ(ReadFile(destination), testing::FrameRecord(50, std::vector<std::uint8_t>(144, 0)));
 }
 
@@ -72,32 +75,32 @@ TEST_F(OutputFileTest, AFailingWriteKeepsWhatTheSystemTookAndRaisesItsNumber) {
     stingy.writes = 0;
     stingy.failAt = 5;
     stingy.failWith = c.failWith;
-    OpenOutputFile(destination);
+    output.Open(destination);
     try {
-      for (std::uint8_t byte = 1; byte <= 9; ++byte) WriteOutputByte(byte);
-      CloseOutputFile();
+      for (std::uint8_t byte = 1; byte <= 9; ++byte) WriteByte(byte);
+      output.Close();
       ADD_FAILURE() << "no error for " << c.failWith;
     } catch (const EInOutError& error) {
       EXPECT_EQ(error.Number(), c.number);
-      TheOutputFile().Abandon();
+      output.Abandon();
     }
-    EXPECT_FALSE(TheOutputFile().IsOpen());
+    EXPECT_FALSE(output.IsOpen());
     EXPECT_EQ(ReadFile(destination), (Bytes{1, 2, 3, 4}));
   }
 }
 
 TEST_F(OutputFileTest, InputSeesEveryByteWrittenBeforeIt) {
-  OpenOutputFile(destination);
-  for (const char c : std::string_view("@20\n")) WriteOutputByte(static_cast<std::uint8_t>(c));
-  InputFile input(destination);
+  output.Open(destination);
+  for (const char c : std::string_view("@20\n")) WriteByte(static_cast<std::uint8_t>(c));
+  InputFile input(run.Movies(), destination);
   EXPECT_FALSE(input.AtEnd());
   EXPECT_EQ(ReadMovieLine(input), "@20");
   EXPECT_TRUE(input.AtEnd());
-  for (const char c : std::string_view("more")) WriteOutputByte(static_cast<std::uint8_t>(c));
+  for (const char c : std::string_view("more")) WriteByte(static_cast<std::uint8_t>(c));
   EXPECT_FALSE(input.AtEnd()) << "bytes written since are in the file";
   EXPECT_EQ(ReadMovieLine(input), "MORE");
   input.Close();
-  CloseOutputFile();
+  output.Close();
 }
 
 TEST_F(OutputFileTest, TheEmptyNameIsStandardOutputWhichIsNeverClosed) {
@@ -105,26 +108,28 @@ TEST_F(OutputFileTest, TheEmptyNameIsStandardOutputWhichIsNeverClosed) {
   FileHandle file = 0;
   ASSERT_EQ(SystemFileSystem().CreateForWriting(elsewhere, &file), 0);
   stingy.standardOutput = file;
-  OpenOutputFile("");
-  WriteFrameTicks(100);
-  CloseOutputFile();
+  output.Open("");
+  WriteFrameTicks(output, 100);
+  output.Close();
   EXPECT_EQ(stingy.closes, 0);
   EXPECT_EQ(SystemFileSystem().Close(file), 0);
   EXPECT_EQ(ReadFile(elsewhere), (Bytes{5, 0}));
 }
 
 TEST_F(OutputFileTest, OpeningAgainDiscardsWhatAnEarlierUseLeftOpen) {
-  OpenOutputFile(destination);
-  OpenOutputFile(destination);
+  output.Open(destination);
+  output.Open(destination);
   EXPECT_EQ(stingy.closes, 1);
-  WriteFrameTicks(20);
-  CloseOutputFile();
+  WriteFrameTicks(output, 20);
+  output.Close();
   EXPECT_EQ(ReadFile(destination), (Bytes{1, 0}));
 }
 
 TEST(OutputFile, WritingOutsideARunFails) {
-  ASSERT_FALSE(TheOutputFile().IsOpen());
-  EXPECT_THROW(WriteOutputByte(0), EInOutError);
+  OutputFile output(SystemFileSystem(), testing::TestRunSettings().ioBatchSize);
+  ASSERT_FALSE(output.IsOpen());
+  const std::uint8_t byte = 0;
+  EXPECT_THROW(output.Write(std::span(&byte, 1)), EInOutError);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ std::ostream& operator<<(std::ostream& out, const LineRead& read) {
 // Reads the file as a converter does (end test, then a line) until it is at
 // its end, then checks that one more read fails as reading past the end.
 std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
-  InputFile file(path);
+  testing::TestConversionRun run;
+  InputFile file(run.Movies(), path);
   std::vector<LineRead> lines;
   while (!file.AtEnd()) {
     std::string line(ReadMovieLine(file));
@@ -200,7 +201,8 @@ TEST(ReadMovieLine, FailsAtTheEndBeforeAnyEndTest) {
   testing::TempFolder folder;
   const std::string path = folder / "empty";
   testing::WriteFile(path, "");
-  InputFile file(path);
+  testing::TestConversionRun run;
+  InputFile file(run.Movies(), path);
   EXPECT_TRUE(file.AtEnd());
   try {
     ReadMovieLine(file);
@@ -221,7 +223,8 @@ TEST(ReadMovieLine, ReadsWhatWasAppendedAfterTheEndTest) {
   const std::string path = folder / "growing";
   testing::WriteFile(path, "a\nb");
   std::ofstream appender(path, std::ios::binary | std::ios::app);
-  InputFile file(path);
+  testing::TestConversionRun run;
+  InputFile file(run.Movies(), path);
   EXPECT_EQ(ReadMovieLine(file), "A");
   EXPECT_EQ(ReadMovieLine(file), "B");
   EXPECT_TRUE(file.AtEnd());

@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "conversion/io_batch.h"
+#include "tests/test_support.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--io-batch=")) {
-      varnolux::SetIoBatchSize(std::strtoul(argv[i] + 11, nullptr, 10));
+      // Every run that the tests make is handed this size.
+      varnolux::testing::TestRunSettings().ioBatchSize = std::strtoul(argv[i] + 11, nullptr, 10);
     }
   }
   return RUN_ALL_TESTS();

@@ -71,12 +71,35 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+RunSettings& TestRunSettings() {
+  static RunSettings settings;
+  return settings;
+}
+
+FileSystem& TestFileSystem() {
+  FileSystem* const fileSystem = TestRunSettings().fileSystem;
+  return fileSystem ? *fileSystem : SystemFileSystem();
+}
+
+ConvertOptions TestOptions() {
+  ConvertOptions options;
+  options.fileSystem = TestRunSettings().fileSystem;
+  options.ioBatchSize = TestRunSettings().ioBatchSize;
+  return options;
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(TestRunSettings().fileSystem) {
+  TestRunSettings().fileSystem = &replacement;
+}
+
+ScopedFileSystem::~ScopedFileSystem() { TestRunSettings().fileSystem = previous_; }
+
 RunResult Run(std::string_view folderText, std::string_view destination) {
   RunResult result;
   try {
     ConvertFolder(
         folderText, destination, [&](std::string_view name) { result.log.emplace_back(name); },
-        [&](std::string_view text) { result.folderTexts.emplace_back(text); });
+        [&](std::string_view text) { result.folderTexts.emplace_back(text); }, TestOptions());
   } catch (const EInOutError& error) {
     result.error = error.Message();
     result.errorNumber = error.Number();
@@ -86,16 +109,16 @@ RunResult Run(std::string_view folderText, std::string_view destination) {
   return result;
 }
 
-void ConvertOne(void (*convert)(const std::string&), const std::string& movie,
-                const std::string& destination) {
-  OpenOutputFile(destination);
+void ConvertOne(MovieConverter convert, const std::string& movie, const std::string& destination) {
+  ConversionRun run(TestFileSystem(), TestRunSettings().ioBatchSize);
+  run.Output().Open(destination);
   try {
-    convert(movie);
+    convert(run, movie);
   } catch (...) {
-    TheOutputFile().Abandon();
+    run.Output().Abandon();
     throw;
   }
-  CloseOutputFile();
+  run.Output().Close();
 }
 
 }  // namespace varnolux::testing

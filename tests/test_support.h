@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/conversion_run.h"
+#include "conversion/convert_folder.h"
+#include "conversion/io_batch.h"
+#include "platform/file_system.h"
+
 namespace varnolux::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -48,12 +53,47 @@ struct RunResult {
   int errorNumber = 0;  // of an EInOutError
 };
 
-/// One ConvertFolder call, its failure caught.
+/// What the helpers here hand to every run they make: the system's file
+/// system and the batch size of --io-batch, unless a test puts others in
+/// place for a while (ScopedFileSystem, ScopedIoBatchSize).
+struct RunSettings {
+  FileSystem* fileSystem = nullptr;
+  std::size_t ioBatchSize = kDefaultIoBatchSize;
+};
+RunSettings& TestRunSettings();
+/// The settings' file system, never null.
+FileSystem& TestFileSystem();
+/// Options that carry the settings, for a test's own ConvertFolder call.
+ConvertOptions TestOptions();
+
+/// Puts a file system in place of the settings' for the lifetime of this object.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& replacement);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+/// A run's context with the settings, for a test that reads or writes as a
+/// converter does.
+class TestConversionRun : public ConversionRun {
+ public:
+  TestConversionRun() : ConversionRun(TestFileSystem(), TestRunSettings().ioBatchSize) {}
+};
+
+/// One ConvertFolder call with the settings, its failure caught.
 RunResult Run(std::string_view folderText, std::string_view destination);
 
+/// A converter of one movie, as a run calls it.
+using MovieConverter = void (*)(ConversionRun& run, const std::string& path);
+
 /// Converts one movie into the frame file at destination with a single
-/// converter call, as a run would: the frame file is open around it.
-void ConvertOne(void (*convert)(const std::string&), const std::string& movie,
-                const std::string& destination);
+/// converter call, as a run with the settings would: the frame file is open
+/// around it.
+void ConvertOne(MovieConverter convert, const std::string& movie, const std::string& destination);
 
 }  // namespace varnolux::testing

@@ -23,6 +23,18 @@
 
 namespace {
 
+// Puts a file system in place for the form's runs while it lives.
+class FormFileSystem {
+ public:
+  FormFileSystem(TForm1& form, varnolux::FileSystem& files) : form_(form) { form_.fileSystem = &files; }
+  ~FormFileSystem() { form_.fileSystem = nullptr; }
+  FormFileSystem(const FormFileSystem&) = delete;
+  FormFileSystem& operator=(const FormFileSystem&) = delete;
+
+ private:
+  TForm1& form_;
+};
+
 struct ShownBox {
   QString title;
   QString text;
@@ -287,7 +299,7 @@ class FormTest : public QObject {
     QFETCH(QString, folderText);
     QFETCH(QString, shown);
     ListingRecorder recorder(varnolux::SystemFileSystem());
-    varnolux::ScopedFileSystem scope(recorder);
+    const FormFileSystem scope(*form_, recorder);
     form_->Edit1->setText(folderText);
     form_->Button1->click();
     QCOMPARE(form_->Edit1->text(), shown);
@@ -432,7 +444,7 @@ class FormTest : public QObject {
     prepareInput();
     {
       MemoryShortFileSystem shortOfMemory(varnolux::SystemFileSystem());
-      varnolux::ScopedFileSystem scope(shortOfMemory);
+      const FormFileSystem scope(*form_, shortOfMemory);
       QTest::mouseClick(form_->Button1, Qt::LeftButton);
     }
     QCOMPARE(shown_.size(), 1u);
@@ -453,7 +465,7 @@ class FormTest : public QObject {
     prepareInput();
     EventCounter probe;
     ListingWatcher watcher(varnolux::SystemFileSystem(), probe.count);
-    varnolux::ScopedFileSystem scope(watcher);
+    const FormFileSystem scope(*form_, watcher);
     QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
     form_->Button1->click();
     QCOMPARE(watcher.seenDuringRun, 0);

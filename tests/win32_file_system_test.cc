@@ -156,7 +156,7 @@ TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folderText);
     RecordingFileSystem recording;
-    const ScopedFileSystem scoped(recording);
+    const testing::ScopedFileSystem scoped(recording);
     const auto result = testing::Run(c.folderText, "VX2.BIN");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.folderTexts, c.shownFolderTexts);
@@ -191,7 +191,7 @@ TEST(Win32FolderText, DriveRootAndSingleBackslashListTheRoot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folderText);
     RecordingFileSystem recording;
-    const ScopedFileSystem scoped(recording);
+    const testing::ScopedFileSystem scoped(recording);
     const auto result = testing::Run(c.folderText, folder / "frames.bin");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.folderTexts, c.shownFolderTexts);

@@ -23,6 +23,18 @@ namespace {
 using testing::TempFolder;
 using win32::ErrorBox;
 
+// Puts a file system in place for the form's runs while it lives.
+class FormFileSystem {
+ public:
+  FormFileSystem(TForm1& form, FileSystem& files) : form_(form) { form_.fileSystem = &files; }
+  ~FormFileSystem() { form_.fileSystem = nullptr; }
+  FormFileSystem(const FormFileSystem&) = delete;
+  FormFileSystem& operator=(const FormFileSystem&) = delete;
+
+ private:
+  TForm1& form_;
+};
+
 const std::string kProgram = VARNOLUX_CONVERTER_EXE;
 
 // A frame of 100 ms (5 ticks) with the top left and top right pixels lit.
@@ -425,7 +437,7 @@ TEST_F(Win32Window, ShortageOfMemoryShowsItsBoxAndLeavesTheWindowUsable) {
   PrepareInput();
   {
     MemoryShortFileSystem shortOfMemory(SystemFileSystem());
-    ScopedFileSystem scope(shortOfMemory);
+    const FormFileSystem scope(*form_, shortOfMemory);
     Press(VK_RETURN);
   }
   ASSERT_EQ(shown_.size(), 1u);
@@ -442,7 +454,7 @@ TEST_F(Win32Window, ShortageOfMemoryShowsItsBoxAndLeavesTheWindowUsable) {
 TEST_F(Win32Window, InputGivenDuringARunIsServedAfterIt) {
   PrepareInput();
   ListingWatcher watcher(SystemFileSystem(), form_->Edit2);
-  ScopedFileSystem scope(watcher);
+  const FormFileSystem scope(*form_, watcher);
   SetFocus(form_->Edit2);
   SendMessageW(form_->Edit2, EM_SETSEL, 0, 0);
   PostMessageW(form_->Edit2, WM_CHAR, 'x', 1);  // typed while the run is under way

@@ -110,6 +110,8 @@ void TForm1::Button1Click() {
       // A log box that takes no more text does not end the run.
     }
   };
+  varnolux::ConvertOptions options;
+  options.fileSystem = fileSystem;
   try {
     varnolux::ConvertFolder(
         View(folderText), View(destinationName),
@@ -120,7 +122,7 @@ void TForm1::Button1Click() {
             // A name that finds no room is dropped; the run goes on.
           }
         },
-        [this](std::string_view text) { Edit1->setText(FromBytes(text)); });
+        [this](std::string_view text) { Edit1->setText(FromBytes(text)); }, options);
   } catch (...) {
     showLog();
     throw;

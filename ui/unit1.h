@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/file_system.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +30,10 @@ class TForm1 : public QWidget {
   QLabel* Label1;
   QLabel* Label2;
   QLineEdit* Edit2;
+
+  /// The files that its runs list, read and write: the system's when null,
+  /// the default; a test puts others in place.
+  varnolux::FileSystem* fileSystem = nullptr;
 
   /// Runs one conversion with the texts of the two fields, synchronously:
   /// the window serves no input until it has ended. Its failure escapes.

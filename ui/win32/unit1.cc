@@ -136,6 +136,8 @@ void TForm1::Button1Click() {
       // A log box that takes no more text does not end the run.
     }
   };
+  varnolux::ConvertOptions options;
+  options.fileSystem = fileSystem;
   try {
     varnolux::ConvertFolder(
         folderText, destinationName,
@@ -146,7 +148,7 @@ void TForm1::Button1Click() {
             // A name that finds no room is dropped; the run goes on.
           }
         },
-        [this](std::string_view text) { SetWindowTextA(Edit1, std::string(text).c_str()); });
+        [this](std::string_view text) { SetWindowTextA(Edit1, std::string(text).c_str()); }, options);
   } catch (...) {
     showLog();
     throw;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/file_system.h"
 #include "ui/form_rules.h"
 #include "ui/win32/form_font.h"
 #include "ui/win32/windows_api.h"
@@ -32,6 +33,10 @@ class TForm1 {
   /// Runs one conversion with the texts of the two fields, synchronously:
   /// the window serves no input until it has ended. Its failure escapes.
   void Button1Click();
+
+  /// The files that its runs list, read and write: the system's when null,
+  /// the default; a test puts others in place.
+  varnolux::FileSystem* fileSystem = nullptr;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

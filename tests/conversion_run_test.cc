@@ -1,0 +1,173 @@
+#include "conversion/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conversion/convert_folder.h"
+#include "conversion/errors.h"
+#include "conversion/memory_file_system.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using testing::Bytes;
+
+// A BLM movie of the given frames: frame f lasts 20 * (f + 1 + seed) ms and
+// lights column (f + seed) % 18 of every row.
+std::string BlmMovie(int frames, int seed) {
+  std::string movie;
+  for (int frame = 0; frame < frames; ++frame) {
+    movie += "@" + std::to_string(20 * (frame + 1 + seed)) + "\n";
+    std::string row(18, '0');
+    row[static_cast<std::size_t>((frame + seed) % 18)] = '1';
+    for (int line = 0; line < 8; ++line) movie += row + "\n";
+  }
+  return movie;
+}
+
+Bytes BlmFrames(int frames, int seed) {
+  Bytes all;
+  for (int frame = 0; frame < frames; ++frame) {
+    std::vector<std::uint8_t> pixels(144, 0);
+    for (int row = 0; row < 8; ++row) pixels[static_cast<std::size_t>(8 * ((frame + seed) % 18) + row)] = 7;
+    const Bytes record = testing::FrameRecord(static_cast<std::uint16_t>(frame + 1 + seed), pixels);
+    all.insert(all.end(), record.begin(), record.end());
+  }
+  return all;
+}
+
+// A BML movie of one frame at depth 3 whose pixels are all the level.
+std::string BmlMovie(int level) {
+  std::string movie = "<blm bits=\"3\">\n<frame duration=\"40\">\n";
+  for (int row = 0; row < 8; ++row) movie += "<row>" + std::string(18, static_cast<char>('0' + level)) + "</row>\n";
+  return movie + "</frame>\n</blm>\n";
+}
+
+Bytes BmlFrames(int level) {
+  return testing::FrameRecord(2, std::vector<std::uint8_t>(144, static_cast<std::uint8_t>(level)));
+}
+
+struct MemoryRun {
+  std::vector<std::string> log;
+  std::string error;
+  const std::string* frames = nullptr;
+};
+
+MemoryRun RunInMemory(MemoryFileSystem& files, const std::string& destination) {
+  ConvertOptions options = testing::TestOptions();
+  options.fileSystem = &files;
+  MemoryRun run;
+  try {
+    ConvertFolder(
+        "in/", destination, [&](std::string_view name) { run.log.emplace_back(name); }, [](std::string_view) {},
+        options);
+  } catch (const ConversionError& error) {
+    run.error = error.Message();
+  }
+  run.frames = files.Find(destination);
+  return run;
+}
+
+std::string AsText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A movie folder in memory converts as the same folder on disk does: the same
+// log, frames and failure, and a frame file inside the folder is read as it
+// stands, every frame byte made before it in it.
+TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
+  const struct {
+    std::string name, movie;
+  } movies[] = {{"a.blm", BlmMovie(3, 0)}, {"B.bml", BmlMovie(5)}, {"c.txt", "@20\n"}, {"d.blm", "@2O\n"}};
+  MemoryFileSystem files;
+  testing::TempFolder disk;
+  std::filesystem::create_directory(disk.path() / "in");
+  for (const auto& movie : movies) {
+    files.Put("in/" + movie.name, movie.movie);
+    testing::WriteFile((disk.path() / "in" / movie.name).string(), movie.movie);
+  }
+  const std::string expectedFrames = AsText(testing::Concat({BlmFrames(3, 0), BmlFrames(5)}));
+  const std::vector<std::string> expectedLog{"a.blm", "B.bml", "c.txt", "d.blm"};
+
+  const MemoryRun inMemory = RunInMemory(files, "frames.bin");
+  ASSERT_NE(inMemory.frames, nullptr);
+  EXPECT_EQ(*inMemory.frames, expectedFrames);
+  EXPECT_EQ(inMemory.log, expectedLog);
+  EXPECT_EQ(inMemory.error, "'2O' ist kein gültiger Integerwert");
+
+  const testing::RunResult onDisk = testing::Run((disk.path() / "in").string() + "/", disk / "frames.bin");
+  EXPECT_EQ(AsText(testing::ReadFile(disk / "frames.bin")), expectedFrames);
+  EXPECT_EQ(onDisk.log, expectedLog);
+  EXPECT_EQ(onDisk.error, inMemory.error);
+
+  // 64 ticks is '@': the frame file, listed after a.blm, reads as a duration
+  // line made of pixel bytes, which trim away to nothing.
+  MemoryFileSystem itself;
+  itself.Put("in/a.blm", "@1280\n" + BlmMovie(1, 0).substr(4));
+  const MemoryRun asMovie = RunInMemory(itself, "in/out.blm");
+  EXPECT_EQ(asMovie.log, (std::vector<std::string>{"a.blm", "out.blm"}));
+  EXPECT_EQ(asMovie.error, "'' ist kein gültiger Integerwert");
+  ASSERT_NE(asMovie.frames, nullptr);
+  std::vector<std::uint8_t> pixels(144, 0);
+  for (int row = 0; row < 8; ++row) pixels[static_cast<std::size_t>(row)] = 7;
+  EXPECT_EQ(*asMovie.frames, AsText(testing::FrameRecord(64, pixels)));
+}
+
+// A file system in memory that, at one read of the movies, runs a whole
+// other conversion of a file system of its own.
+class InterruptingFileSystem : public MemoryFileSystem {
+ public:
+  int Read(FileHandle file, std::span<char> bytes, std::size_t* got) override {
+    if (++reads == interruptAt) interrupt();
+    return MemoryFileSystem::Read(file, bytes, got);
+  }
+  int reads = 0, interruptAt = 0;
+  std::function<void()> interrupt;
+};
+
+// Runs never meet: one run made whole in the middle of another, and runs in
+// two threads at once, each give what they give alone.
+TEST(ConversionRun, RunsAtTheSameTimeKeepToTheirOwnFiles) {
+  const auto fill = [](MemoryFileSystem& files, int seed) {
+    files.Put("in/a.blm", BlmMovie(40, seed));
+    files.Put("in/b.bml", BmlMovie(1 + seed));
+  };
+  const auto expected = [](int seed) { return AsText(testing::Concat({BlmFrames(40, seed), BmlFrames(1 + seed)})); };
+
+  InterruptingFileSystem outer;
+  fill(outer, 0);
+  MemoryFileSystem inner;
+  fill(inner, 3);
+  MemoryRun innerRun;
+  outer.interruptAt = 2;  // within a.blm, the outer frame file holding frames
+  outer.interrupt = [&] { innerRun = RunInMemory(inner, "frames.bin"); };
+  const MemoryRun outerRun = RunInMemory(outer, "frames.bin");
+  ASSERT_NE(outerRun.frames, nullptr);
+  ASSERT_NE(innerRun.frames, nullptr) << "the inner run was not made";
+  EXPECT_EQ(*outerRun.frames, expected(0));
+  EXPECT_EQ(*innerRun.frames, expected(3));
+  EXPECT_EQ(outerRun.error, "");
+  EXPECT_EQ(innerRun.error, "");
+
+  std::vector<std::string> results[2];
+  const auto runMany = [&](int seed, std::vector<std::string>& frames) {
+    for (int run = 0; run < 20; ++run) {
+      MemoryFileSystem files;
+      fill(files, seed);
+      const MemoryRun result = RunInMemory(files, "frames.bin");
+      frames.push_back(result.frames ? *result.frames : "no frame file");
+    }
+  };
+  std::thread first(runMany, 1, std::ref(results[0]));
+  std::thread second(runMany, 2, std::ref(results[1]));
+  first.join();
+  second.join();
+  EXPECT_EQ(results[0], std::vector<std::string>(20, expected(1)));
+  EXPECT_EQ(results[1], std::vector<std::string>(20, expected(2)));
+}
+
+}  // namespace
+}  // namespace varnolux

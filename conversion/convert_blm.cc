@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t kDurationLength = 200;
 constexpr std::size_t kRowLength = kColumns;
 
+// What the rules look at in a line: "@" and the duration's text, or a row.
+constexpr LineReach kBlmLineReach{.head = std::max(1 + kDurationLength, kRowLength)};
+
 constexpr std::uint8_t BlmPixel(char character) { return character == '0' ? 0 : 7; }
 
 // A row shorter than 18 characters leaves its last columns dark.
@@ -100,7 +103,7 @@ bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
 
 template <typename Report>
 void ConvertBlm(ConversionRun& run, const std::string& path, Report& report) {
-  InputFile input(run.Movies(), path, LetterCase::kKept);
+  InputFile input(run.Movies(), path, LetterCase::kKept, kBlmLineReach);
   OutputFile& output = run.Output();
   FrameRows rows;
   FrameBuffer frame;

@@ -16,6 +16,12 @@ constexpr std::size_t kRowTextLength = 1000;
 constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
+// What the rules look at in a line: its start, up to the end of a <ROW>
+// line's row text, and the value text after the first of each name.
+constexpr LineReach kBmlLineReach{
+    .head = 5 + kRowTextLength, .searched = {"DURATION=", "BITS="}, .after = 1 + kValueLength};
+static_assert(SearchesSurviveGaps(kBmlLineReach));
+
 // The value text of an attribute whose '=' ends at the offset.
 std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
 
@@ -116,7 +122,7 @@ class BmlScanner {
 
 template <typename Report>
 void ConvertBml(ConversionRun& run, const std::string& path, Report& report) {
-  InputFile input(run.Movies(), path);
+  InputFile input(run.Movies(), path, LetterCase::kUpper, kBmlLineReach);
   BmlScanner<Report> scanner(input, run.Output(), report);
   while (!input.AtEnd()) {
     if constexpr (!Report::kLooksAtEachRow) {

@@ -14,8 +14,8 @@ MovieSource::BlockStorage MovieSource::TakeStorage() {
   return {blockSize_, PageAlignedBuffer<char>(blockSize_), {}};
 }
 
-InputFile::InputFile(MovieSource& source, const std::string& path, LetterCase letters)
-    : source_(source), letters_(letters), storage_(source.TakeStorage()) {
+InputFile::InputFile(MovieSource& source, const std::string& path, LetterCase letters, const LineReach& reach)
+    : source_(source), letters_(letters), reach_(reach), storage_(source.TakeStorage()) {
   source_.beforeSystemCall_();
   if (const int error = source_.fileSystem_.OpenForReading(path, &handle_)) {
     source_.GiveBack(std::move(storage_));

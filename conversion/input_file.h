@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/block_index.h"
+#include "conversion/line_reach.h"
 #include "platform/file_system.h"
 #include "platform/page_aligned_buffer.h"
 
@@ -45,8 +46,10 @@ class MovieSource {
 /// blocks of its source's size. Every step raises EInOutError on failure.
 class InputFile {
  public:
-  /// The letters of its blocks are upper-cased as they are read, or kept.
-  InputFile(MovieSource& source, const std::string& path, LetterCase letters = LetterCase::kUpper);
+  /// The letters of its blocks are upper-cased as they are read, or kept;
+  /// a line that does not end in one block is kept as far as the reach.
+  InputFile(MovieSource& source, const std::string& path, LetterCase letters = LetterCase::kUpper,
+            const LineReach& reach = {});
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   /// Releases the file quietly when a failure ended the call before Close.
@@ -71,24 +74,36 @@ class InputFile {
 
   void Close();
 
+  /// A line that did not end in one block, as the line reader keeps it: what
+  /// the reach lets it keep of the line, and what it counted of the whole.
+  struct LongLine {
+    std::string kept;
+    /// The bytes trimmed from its front, CR bytes not counted.
+    std::size_t indent = 0;
+    /// The length of the line, trimmed, without its CR bytes.
+    std::size_t length = 0;
+  };
+
   /// What the line reader keeps with the file: its index of the block, and
   /// room for a line that does not end in one block.
   BlockIndex& Index() { return storage_.index; }
   LetterCase Letters() const { return letters_; }
-  std::string& LineStore() { return lineStore_; }
+  const LineReach& Reach() const { return reach_; }
+  LongLine& LineStore() { return lineStore_; }
 
  private:
   bool SizeReached();
 
   MovieSource& source_;
   LetterCase letters_;
+  LineReach reach_;
   FileHandle handle_ = 0;
   bool open_ = false;
   MovieSource::BlockStorage storage_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::uint64_t position_ = 0;  // bytes read from the system so far
-  std::string lineStore_;
+  LongLine lineStore_;
 };
 
 }  // namespace varnolux

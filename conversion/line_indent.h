@@ -12,7 +12,11 @@ namespace varnolux {
 /// belong to a line. Made only for reports, never in a plain run: the line
 /// lies in the file's block or in its line store, and the bytes before it
 /// there, back to the LF before it or the start of that storage, are the
-/// ones trimmed.
+/// ones trimmed; a line kept in the store was counted as it was gathered.
 std::size_t IndentOfLineJustRead(InputFile& file, std::string_view line);
+
+/// The length of the line that ReadMovieLine has just returned, as the rules
+/// see it: of a line kept only as far as the file's reach, its whole length.
+std::size_t LengthOfLineJustRead(InputFile& file, std::string_view line);
 
 }  // namespace varnolux

@@ -111,6 +111,8 @@ void WarningReport::Duration(std::int32_t milliseconds) {
 }
 
 void WarningReport::BlmRow(InputFile& file, std::string_view text) {
+  // A long row is kept only as far as its first characters; its length is counted whole.
+  const std::size_t length = LengthOfLineJustRead(file, text);
   if (!text.empty()) {
     if (const std::size_t indent = IndentOfLineJustRead(file, text)) {
       Warn(Line(), [&] {
@@ -121,17 +123,17 @@ void WarningReport::BlmRow(InputFile& file, std::string_view text) {
   }
   if (text.empty()) {
     Warn(Line(), [] { return std::string("row is empty: all 18 pixels are dark"); });
-  } else if (text.size() < kRowLength) {
+  } else if (length < kRowLength) {
     Warn(Line(), [&] {
-      const std::size_t missing = kRowLength - text.size();
-      return "row has only " + std::to_string(text.size()) + " of 18 characters: " +
+      const std::size_t missing = kRowLength - length;
+      return "row has only " + std::to_string(length) + " of 18 characters: " +
              (missing == 1 ? std::string("the last pixel is dark") : "the last " + Counted(missing, "pixel") + " are dark");
     });
-  } else if (text.size() > kRowLength) {
+  } else if (length > kRowLength) {
     Warn(Line(), [&] {
-      return "row has " + std::to_string(text.size()) + " characters, 18 expected: the " +
-             std::to_string(text.size() - kRowLength) + " after the 18th " +
-             (text.size() - kRowLength == 1 ? "is" : "are") + " ignored";
+      return "row has " + std::to_string(length) + " characters, 18 expected: the " +
+             std::to_string(length - kRowLength) + " after the 18th " + (length - kRowLength == 1 ? "is" : "are") +
+             " ignored";
     });
   }
 }

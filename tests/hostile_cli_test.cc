@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/long_line_movies.h"
 #include "tests/run_process.h"
 #include "tests/sanitizer.h"
 #include "tests/test_support.h"
@@ -115,25 +116,27 @@ TEST(HostileCli, AClosedStandardOutputThatGetsNoFrameIsNoFailure) {
   EXPECT_EQ(finished.standardError, "notes.txt\n");
 }
 
-// A line longer than the memory the process may have: the run ends with the
-// error for a shortage of memory, and the frames written before it stay.
-TEST(HostileCli, ALineLongerThanTheMemoryLeftIsAClearError) {
+// A line of a gibibyte converts within 16 MiB of address space, and so in
+// less resident memory, with the frames, messages and exit status that the
+// whole line gives. The movies are sparse files; the run reads every byte.
+TEST(HostileCli, ALineOfAGibibyteConvertsWithinSixteenMebibytes) {
   if (kUnderAddressSanitizer)
     GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
-  TempFolder source(testing::FastTempParent()), target;
-  WriteFile(source / "a.blm", kOneFrame);
-  {
-    std::ofstream out(source / "b.blm", std::ios::binary);
-    const std::string slice(1 << 20, ' ');
-    out << "@100";
-    for (int i = 0; i < 256; ++i) out << slice;
+  const std::uint64_t run = std::uint64_t{1} << 30;
+  for (const testing::LongLineMovie& movie : testing::LongLineMovies(run)) {
+    SCOPED_TRACE(movie.name);
+    TempFolder source(testing::FastTempParent()), target;
+    testing::WriteLongLineMovie(source / movie.name, movie, run);
+    const Finished finished =
+        RunWithAddressSpaceLimit({"-W", source.path().string(), target / "out.bin"}, rlim_t{16} << 20);
+    std::string expected;
+    for (const testing::Told& told : movie.told)
+      expected += source / movie.name + ":" + std::to_string(told.line) + ": " + told.kind + ": " + told.text + "\n";
+    if (!movie.error.empty()) expected += "varnolux-convert: " + movie.error + "\n";
+    EXPECT_EQ(finished.standardError, expected);
+    EXPECT_EQ(finished.exitStatus, movie.error.empty() ? 0 : 1);
+    EXPECT_EQ(testing::ReadFile(target / "out.bin"), movie.frames);
   }
-  const Finished finished =
-      RunWithAddressSpaceLimit({source.path().string(), target / "out.bin"}, rlim_t{128} << 20);
-  EXPECT_EQ(finished.exitStatus, 1);
-  EXPECT_EQ(finished.standardError,
-            source / "b.blm" + ":1: error: Zu wenig Arbeitsspeicher\nvarnolux-convert: Zu wenig Arbeitsspeicher\n");
-  EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
 }
 
 // Name bytes reach the log unchanged, a line feed inside one included.

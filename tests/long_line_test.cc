@@ -1,0 +1,76 @@
+// Lines that run on over many blocks: kept only as far as the rules look
+// into a line, they give what the whole line gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "conversion/convert_folder.h"
+#include "conversion/errors.h"
+#include "tests/long_line_movies.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+using testing::LongLineMovie;
+using testing::Told;
+
+struct Converted {
+  testing::Bytes frames;
+  std::vector<Told> told;
+  std::string error;
+};
+
+Converted ConvertWith(const std::string& folder, const std::string& destination, bool listen, bool warnings) {
+  Converted converted;
+  ConvertOptions options = testing::TestOptions();
+  options.diagnostics.warnings = warnings;
+  if (listen) {
+    options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
+      converted.told.push_back({diagnostic.line, diagnostic.kind == DiagnosticKind::kError ? "error" : "warning",
+                                std::string(diagnostic.text)});
+    };
+  }
+  try {
+    ConvertFolder(folder, destination, [](std::string_view) {}, [](std::string_view) {}, options);
+  } catch (const ConversionError& error) {
+    converted.error = error.Message();
+  }
+  converted.frames = testing::ReadFile(destination);
+  return converted;
+}
+
+std::vector<Told> ErrorsOf(const std::vector<Told>& told) {
+  std::vector<Told> errors;
+  for (const Told& one : told)
+    if (one.kind == "error") errors.push_back(one);
+  return errors;
+}
+
+// Runs of NUL bytes longer than two blocks, or, a byte a block, than every
+// part of a line that a rule looks at.
+TEST(LongLines, GiveWhatTheWholeLineGives) {
+  const std::uint64_t run = testing::TestRunSettings().ioBatchSize == 1 ? 3000 : 2 * kDefaultIoBatchSize + 4321;
+  for (const LongLineMovie& movie : testing::LongLineMovies(run)) {
+    SCOPED_TRACE(movie.name);
+    testing::TempFolder folder(testing::FastTempParent());
+    std::filesystem::create_directory(folder.path() / "in");
+    testing::WriteLongLineMovie((folder.path() / "in" / movie.name).string(), movie, run);
+    const std::string source = (folder.path() / "in").string();
+    const std::string destination = folder / "frames.bin";
+    const struct {
+      bool listen, warnings;
+    } ways[] = {{true, true}, {true, false}, {false, false}};
+    for (const auto& way : ways) {
+      const Converted converted = ConvertWith(source, destination, way.listen, way.warnings);
+      EXPECT_EQ(converted.frames, movie.frames) << "listening " << way.listen << ", warnings " << way.warnings;
+      EXPECT_EQ(converted.error, movie.error);
+      const std::vector<Told> expected =
+          !way.listen ? std::vector<Told>{} : way.warnings ? movie.told : ErrorsOf(movie.told);
+      EXPECT_EQ(converted.told, expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnolux

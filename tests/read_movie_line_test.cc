@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/errors.h"
+#include "conversion/line_indent.h"
 #include "conversion/io_batch.h"
 #include "tests/movie_support.h"
 #include "tests/test_support.h"
@@ -253,6 +254,79 @@ TEST(Trim, RemovesCodesUpTo32AtBothEndsOnly) {
       {"  x\x01y  ", "x\x01y"},
   };
   for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << LineRead{c.text, false};
+}
+
+}  // namespace
+}  // namespace varnolux
+
+namespace varnolux {
+namespace {
+
+// What a rule can see of a line kept as far as the reach: its head, the
+// text from the first appearance of each searched text on, its length and
+// the blanks trimmed from its front.
+struct ReachedView {
+  std::string head;
+  std::vector<std::string> afterSearched;
+  std::size_t length = 0, indent = 0;
+  bool operator==(const ReachedView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReachedView& view) {
+  out << "{" << LineRead{view.head, false} << ", after";
+  for (const std::string& after : view.afterSearched) out << " " << LineRead{after, false};
+  return out << ", length " << view.length << ", indent " << view.indent << "}";
+}
+
+std::vector<ReachedView> ViewsOf(const std::string& path, const LineReach& reach, const LineReach& seenAs) {
+  testing::TestConversionRun run;
+  InputFile file(run.Movies(), path, LetterCase::kUpper, reach);
+  std::vector<ReachedView> views;
+  while (!file.AtEnd()) {
+    const std::string_view line = ReadMovieLine(file);
+    ReachedView view{std::string(line.substr(0, seenAs.head)), {}, LengthOfLineJustRead(file, line), 0};
+    if (!line.empty()) view.indent = IndentOfLineJustRead(file, line);
+    for (const std::string_view text : seenAs.searched) {
+      const auto at = line.find(text);
+      view.afterSearched.push_back(at == std::string_view::npos ? "none" : std::string(line.substr(at, text.size() + seenAs.after)));
+    }
+    views.push_back(std::move(view));
+  }
+  file.Close();
+  return views;
+}
+
+// Random long lines of the pieces that searches and trimming meet: a line
+// kept as far as a reach shows every rule what the whole line shows, the
+// searched texts near the head's end, beside each other and split by CR
+// bytes included.
+TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
+  if (testing::TestRunSettings().ioBatchSize == 1) GTEST_SKIP() << "the same run as in the batched suite";
+  const LineReach reaches[] = {{.head = 1005, .searched = {"DURATION=", "BITS="}, .after = 201},
+                               {.head = 12, .searched = {"DURATION=", "BITS="}, .after = 9},
+                               {.head = 201}};
+  const std::string pieces[] = {"duration=", "BITS=", "\"", "12", "\r", " ", "\t", std::string(1, '\0'),
+                                std::string(40, ' '), "xyz", "DURA", "TION=", "B", "D"};
+  std::mt19937 random(20);
+  testing::TempFolder folder;
+  const std::string path = folder / "movie";
+  for (int round = 0; round < 30; ++round) {
+    std::string movie;
+    for (int line = 0; line < 6; ++line) {
+      const std::size_t length = 200 + random() % 1800;
+      std::string text;
+      while (text.size() < length) text += pieces[random() % std::size(pieces)];
+      movie += text + (random() % 2 ? "\n" : "\r\n");
+    }
+    testing::WriteFile(path, movie);
+    for (const LineReach& reach : reaches) {
+      for (const std::size_t batch : {std::size_t{3}, std::size_t{64}, std::size_t{500}}) {
+        const ScopedIoBatchSize batchSize(batch);
+        EXPECT_EQ(ViewsOf(path, reach, reach), ViewsOf(path, LineReach{}, reach))
+            << "round " << round << ", head " << reach.head << ", batch " << batch;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -222,7 +222,8 @@ def limited_run(argv):
     with open(report) as lines:
         peak, status = lines.read().split()[-2:]
     message = done.stderr.decode("latin-1").strip().splitlines()
-    return int(peak) * 1024, int(status), (message[0] if message else "")
+    first = message[0] if message else ""
+    return int(peak) * 1024, int(status), first if len(first) <= 160 else first[:160] + "..."
 
 
 def long_line_rows(programs, work, goals):
@@ -326,6 +327,8 @@ def main():
         print("  varnolux-convert to the I/O floor: %.2f x in wall time, %.2f x in processor time, %.2f x in system time"
               % (t_convert[0] / result["floor"][0], t_convert[1] / result["floor"][1],
                  t_convert[3] / max(result["floor"][3], 1e-6)))
+        print("  The I/O floor wrote as many bytes as the frame file has: %s"
+              % ("yes" if os.path.getsize(floor_copy) == frame_bytes else "NO"))
         run_once([convert, folder, frames], frames)
         run_once([convert_without_sink, folder, frames_without_sink], frames_without_sink)
         run_once([convert, "--warnings", folder, frames_warned], frames_warned)

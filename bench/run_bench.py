@@ -124,11 +124,15 @@ def processor_model():
             lines = info.read().splitlines()
     except OSError:
         return platform.processor() or platform.machine()
-    fields = dict(line.split(":", 1) for line in lines if ":" in line)
-    model = " ".join(fields.get("model name\t", fields.get("model name", "")).split())
-    flags = fields.get("flags\t", fields.get("flags", "")).split()
+    fields = {}
+    for key, _, value in (line.partition(":") for line in lines if ":" in line):
+        fields.setdefault(key.strip(), value.strip())  # the first processor's
+    model = " ".join(fields.get("model name", "").split())
+    flags = fields.get("flags", "").split()
     has = [name.upper() for name in ("sse2", "avx2", "bmi2", "avx512bw") if name in flags]
-    return "%s (%s)" % (model or platform.machine(), ", ".join(has) if has else "none of SSE2, AVX2, BMI2, AVX-512BW")
+    kind = "family %s model %s" % (fields.get("cpu family", "?"), fields.get("model", "?"))
+    return "%s, %s (%s)" % (model or platform.machine(), kind,
+                            ", ".join(has) if has else "none of SSE2, AVX2, BMI2, AVX-512BW")
 
 
 def row(label, times, size, cat_times):

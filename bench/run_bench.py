@@ -101,9 +101,20 @@ def measure(commands, rounds):
         order.shuffle(names)
         for name in names:
             samples[name].append(run_once(*commands[name]))
-    return {
+    medians = {
         name: tuple(statistics.median(run[i] for run in runs) for i in range(4)) for name, runs in samples.items()
     }
+    medians["samples"] = samples
+    return medians
+
+
+def paired(samples, first, second):
+    """The median over the rounds of first's time to second's in the same round, in wall, processor
+    and system time, and in how many rounds first took less processor time: the runs of a round are
+    minutes apart at most, so a slow spell of a shared machine falls on both."""
+    pairs = list(zip(samples[first], samples[second]))
+    ratios = [statistics.median(a[i] / max(b[i], 1e-6) for a, b in pairs) for i in (0, 1, 3)]
+    return ratios, sum(a[1] < b[1] for a, b in pairs), len(pairs)
 
 
 def same_bytes(a, b):
@@ -341,6 +352,10 @@ def main():
         os.remove(frames_warned)
         print("  Same frame file without a sink and with --warnings: %s" % ("yes" if same else "NO"))
         if other:
+            (wall, cpu, system), fewer, rounds = paired(result["samples"], "convert", "other")
+            print("  varnolux-convert to %s, round by round: %.2f x in wall time, %.2f x in processor time, %.2f x in"
+                  " system time (medians); less processor time in %d of %d rounds"
+                  % (args.compare_label, wall, cpu, system, fewer, rounds))
             run_once([other, folder, frames_other], frames_other)
             print("  Same frame file as %s: %s" % (args.compare_label, "yes" if same_bytes(frames, frames_other) else "NO"))
             os.remove(frames_other)

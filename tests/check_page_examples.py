@@ -150,7 +150,7 @@ def main():
     for failure in failures:
         print(failure, file=sys.stderr)
     if failures:
-        print(f"{name}: {len(failures)} example(s) do not print what the page shows", file=sys.stderr)
+        print(f"{name}: {len(failures)} example(s) fail", file=sys.stderr)
         return 1
     print(f"{name}: every example prints what the page shows")
     return 0

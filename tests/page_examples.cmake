@@ -37,4 +37,4 @@ add_test(NAME documentation.checker_sees_drift
                  --program $<TARGET_FILE:varnolux-convert> --name drift.md
                  ${CMAKE_CURRENT_SOURCE_DIR}/page_examples_drift.md)
 set_tests_properties(documentation.checker_sees_drift PROPERTIES
-  PASS_REGULAR_EXPRESSION "drift\\.md:5: \\$ varnolux-convert input/ again.bin\n.*\\+README\\.txt.*drift\\.md: 1 example")
+  PASS_REGULAR_EXPRESSION "drift\\.md:5: \\$ varnolux-convert input/ again.bin\n.*\\+README\\.txt.*drift\\.md: 1 example\\(s\\) fail")

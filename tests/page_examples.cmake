@@ -9,6 +9,8 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(page_checker ${CMAKE_CURRENT_SOURCE_DIR}/check_page_examples.py)
 
+# varnolux_check_page_examples(PAGE PROGRAMS...): left out when one of the
+# programs is not built here (the sanitizer build has no window).
 function(varnolux_check_page_examples page)
   set(programs "")
   foreach(program IN LISTS ARGN)
@@ -29,6 +31,17 @@ varnolux_check_page_examples(man/varnolux-convert.1.scd varnolux-convert varnolu
 varnolux_check_page_examples(man/varnolux-converter.1.scd varnolux-convert varnolux-converter)
 varnolux_check_page_examples(man/varnolux-frames.1.scd varnolux-convert varnolux-frames)
 varnolux_check_page_examples(man/varnolux-frame-file.5.scd varnolux-convert varnolux-frames)
+# The pages of docs/ show mostly commands that are not run here (make targets,
+# wine); a page that shows an example (a line that begins with "$ ") is
+# checked like the others.
+file(GLOB documentation_pages CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/docs/*.md)
+foreach(page IN LISTS documentation_pages)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${page} prompt_lines REGEX "^\\$ ")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${page})
+  if(prompt_lines)
+    varnolux_check_page_examples(${page} varnolux-convert varnolux-frames)
+  endif()
+endforeach()
 
 # The checker itself: a page whose example shows a wrong line must fail, and
 # the failure must name the page, the line and the command.

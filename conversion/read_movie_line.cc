@@ -30,7 +30,7 @@ namespace {
 // Gathers a line that runs on past its block as the rules will see it: the
 // blanks at its front counted and passed over, CR bytes dropped, and of the
 // rest only what the file's reach lets the rules look at, so that a line of
-// any length takes a few hundred bytes.
+// any length takes about a kibibyte.
 class LineKeeper {
  public:
   LineKeeper(const LineReach& reach, InputFile::LongLine& line) : reach_(reach), line_(line) {

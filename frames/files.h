@@ -13,7 +13,7 @@ namespace varnolux::frames {
 
 /// The words after "varnolux-frames: FILE: " (and "cannot read: " or
 /// "cannot write: ") for a fault of the platform's files.
-inline std::string Reason(const FileFault& fault) {
+inline std::string FaultReason(const FileFault& fault) {
   switch (fault.kind) {
     case FileFault::Kind::kNoSuchFile:
       return "no such file";
@@ -40,7 +40,7 @@ class InputFile final : public ByteSource {
   explicit InputFile(const std::string& name) {
     if (const FileFault fault = file_.Open(name)) {
       if (fault.kind == FileFault::Kind::kInterrupted) throw WaitInterrupted();
-      throw FileError(Reason(fault));
+      throw FileError(FaultReason(fault));
     }
   }
 
@@ -49,7 +49,7 @@ class InputFile final : public ByteSource {
     std::size_t got = 0;
     if (const FileFault fault = file_.Read(bytes, &got)) {
       if (fault.kind == FileFault::Kind::kInterrupted) throw WaitInterrupted();
-      throw FileError("cannot read: " + Reason(fault));
+      throw FileError("cannot read: " + FaultReason(fault));
     }
     return got;
   }
@@ -68,14 +68,14 @@ class ReplacingOutputFile {
  public:
   /// Throws FileError when the temporary file cannot be made.
   explicit ReplacingOutputFile(const std::string& target) {
-    if (const FileFault fault = file_.Create(target)) throw FileError("cannot write: " + Reason(fault));
+    if (const FileFault fault = file_.Create(target)) throw FileError("cannot write: " + FaultReason(fault));
   }
 
   /// The stream to write to (binary).
   std::FILE* stream() const { return file_.stream(); }
   /// Flushes, closes and renames the file into place. Throws FileError.
   void Commit() {
-    if (const FileFault fault = file_.Commit()) throw FileError("cannot write: " + Reason(fault));
+    if (const FileFault fault = file_.Commit()) throw FileError("cannot write: " + FaultReason(fault));
   }
 
  private:

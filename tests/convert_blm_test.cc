@@ -552,11 +552,12 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   OpenOutputFile(frames);
   {
     const testing::AsOrdinaryUser user;
-    // Where root cannot give up its rights, the movie still has to convert.
-    if (user.Active()) {
-      std::FILE* writable = std::fopen(movie.c_str(), "r+b");
-      EXPECT_EQ(writable, nullptr) << "the movie is not read-only";
-      if (writable) std::fclose(writable);
+    // Where the movie can still be opened for writing (root that cannot give
+    // up its rights, wine running as root), it is no read-only movie.
+    if (std::FILE* writable = std::fopen(movie.c_str(), "r+b")) {
+      std::fclose(writable);
+      CloseOutputFile();
+      GTEST_SKIP() << "a read-only file can be opened for writing here, so a read-only movie cannot be made";
     }
     try {
       ConvertBlmFile(movie);

@@ -217,9 +217,7 @@ TEST(ConvertBlmFile, DurationTextsGiveTheirTicks) {
     for (const std::string lineEnd : {"\n", "\r\n"})
       ExpectOutcome(Convert("@100\n" + kRows + "@" + c.text + lineEnd + kRows), Concat({RowsFrame(5), frame}));
   }
-  const Bytes minus20 = Convert("@-20\n" + kRows).bytes;
-  ASSERT_EQ(minus20.size(), 146u);
-  EXPECT_EQ(Bytes(minus20.begin(), minus20.begin() + 2), (Bytes{0xCB, 0x0C}));
+  ExpectOutcome(Convert("@-20\n" + kRows), Concat({{0xCB, 0x0C}, kRowsPixels}));
 }
 
 TEST(ConvertBlmFile, DurationTextsThatFailAreQuotedAndAppendNothing) {

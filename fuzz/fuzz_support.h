@@ -25,7 +25,7 @@ using MovieConverter = std::function<void(const std::string& path)>;
 MovieOutcome ConvertMovie(const MovieConverter& convert, std::string_view movie, std::size_t ioBatch);
 
 /// The movie converted at the usual batch size, once it is shown that blocks
-/// that end inside frames, batches of 3 bytes, and for a short movie one
+/// that end inside frames, and for shorter movies batches of 3 bytes and one
 /// byte per call, give the same.
 MovieOutcome ConvertAtEveryBatchSize(const MovieConverter& convert, std::string_view movie);
 

@@ -1,10 +1,11 @@
 // play: the frames in place in the terminal at their own speed.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "frames/commands.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 #include "frames/platform/terminal.h"
 
 namespace varnolux::frames {
@@ -45,8 +46,7 @@ bool WaitUntil(Clock::time_point moment) {
 }
 
 // Plays the file once; false when interrupted.
-bool PlayOnce(const std::string& name, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
-  NamedInput input(name);
+bool PlayOnce(FrameInput& input, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
   FrameReader reader(input);
   while (const FrameRecord* record = reader.Next()) {
     std::string text = drawnBefore ? "\x1b[" + std::to_string(kDrawnFrameLines) + "A\r" : "";
@@ -71,17 +71,20 @@ int RunPlay(const Arguments& arguments) {
   if (loop && name == "-") throw UsageError("--loop needs a file: standard input can be read only once");
   try {
     // Opened once before the cursor is touched, so that a missing file is only a message.
-    NamedInput{name};
+    const InputOptions options = InputOptionsOf(arguments);
+    std::optional<FrameInput> input(std::in_place, name, options);
     CatchInterrupts();
     const ColourMode mode = ChooseColourMode(false);
     const HiddenCursor hidden;
     bool drawnBefore = false;
     Clock::time_point next = Clock::now();
     do {
-      if (!PlayOnce(name, mode, drawnBefore, next)) {
+      if (!input) input.emplace(name, options);
+      if (!PlayOnce(*input, mode, drawnBefore, next)) {
         WriteOut("\x1b[0m\n");
         return kInterrupted;
       }
+      input.reset();
     } while (loop);
     return kDone;
   } catch (const FileError& error) {

@@ -4,15 +4,15 @@
 #include "frames/commands.h"
 #include "frames/contact_sheet.h"
 #include "frames/memory_source.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 #include "frames/png_writer.h"
 
 namespace varnolux::frames {
 namespace {
 
-int WriteFrame(const std::string& name, const std::string& outName, const LampPainter& lamps,
-               std::uint64_t wanted) {
-  NamedInput input(name);
+int WriteFrame(const std::string& name, const InputOptions& options, const std::string& outName,
+               const LampPainter& lamps, std::uint64_t wanted) {
+  FrameInput input(name, options);
   FrameReader reader(input);
   const FrameRecord* record = reader.Next();
   while (record && record->index != wanted) record = reader.Next();
@@ -33,10 +33,11 @@ int WriteFrame(const std::string& name, const std::string& outName, const LampPa
 
 // The sheet's size must be known before its first row: a file is read twice,
 // standard input once into memory.
-int WriteSheet(const std::string& name, const std::string& outName, const LampPainter& lamps,
-               std::uint64_t columns) {
-  NamedInput first(name);
-  const bool fromStandardInput = first.IsStandardInput();
+int WriteSheet(const std::string& name, const InputOptions& options, const std::string& outName,
+               const LampPainter& lamps, std::uint64_t columns) {
+  FrameInput first(name, options);
+  // A movie or a picture is made into frames once, and held.
+  const bool fromStandardInput = first.IsStandardInput() || first.kind() != InputKind::kFrames;
   std::vector<std::uint8_t> held;
   if (fromStandardInput) held = ReadAll(first);
   MemorySource heldForCounting(held);
@@ -53,8 +54,8 @@ int WriteSheet(const std::string& name, const std::string& outName, const LampPa
                         " a side that PNG readers take; choose --columns or --scale",
                     first.name());
 
-  std::optional<NamedInput> again;
-  if (!fromStandardInput) again.emplace(name);
+  std::optional<FrameInput> again;
+  if (!fromStandardInput) again.emplace(name, options);
   MemorySource heldForDrawing(held);
   FrameReader reader(again ? static_cast<ByteSource&>(*again) : heldForDrawing);
   SheetPainter painter(lamps, layout, reader);
@@ -84,8 +85,9 @@ int RunPng(const Arguments& arguments) {
   try {
     RefuseToReplaceTheInput(name, outName);
     const LampPainter lamps(scale);
-    return arguments.Has("--sheet") ? WriteSheet(name, outName, lamps, columns)
-                                    : WriteFrame(name, outName, lamps, wanted);
+    const InputOptions options = InputOptionsOf(arguments);
+    return arguments.Has("--sheet") ? WriteSheet(name, options, outName, lamps, columns)
+                                    : WriteFrame(name, options, outName, lamps, wanted);
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));
   }

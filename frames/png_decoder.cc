@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frames/file_error.h"
@@ -18,6 +19,7 @@ struct ReadStruct {
   png_infop info = nullptr;
   ByteSource* source = nullptr;
   std::string error;
+  bool overLimit = false;  // a side over the user limit, told as a warning before the error
   bool ended = false;
   std::optional<FileError> failure;
   ~ReadStruct() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -29,7 +31,10 @@ extern "C" void NoteReadError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-extern "C" void IgnoreReadWarning(png_structp, png_const_charp) {}
+extern "C" void NoteReadWarning(png_structp png, png_const_charp message) {
+  if (std::string_view(message).find("exceeds user limit") != std::string_view::npos)
+    static_cast<ReadStruct*>(png_get_error_ptr(png))->overLimit = true;
+}
 
 extern "C" void ReadPngBytes(png_structp png, png_bytep bytes, png_size_t size) {
   auto* read = static_cast<ReadStruct*>(png_get_io_ptr(png));
@@ -100,14 +105,14 @@ void AddRgbaRow(const std::uint8_t* rgba, std::uint32_t y, bool invert, std::vec
 void ReadPng(ByteSource& source, const PictureOptions& options, PictureMovie& movie) {
   ReadStruct read;
   read.source = &source;
-  read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, NoteReadError, IgnoreReadWarning);
+  read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, NoteReadError, NoteReadWarning);
   if (read.png) read.info = png_create_info_struct(read.png);
   if (!read.info) throw FileError("cannot read the PNG: out of memory");
   png_set_read_fn(read.png, &read, ReadPngBytes);
 
   Header header;
   if (!ReadHeader(read.png, read.info, options.maxSide, &header)) {
-    if (read.error.find("user limit") != std::string::npos)
+    if (read.overLimit)
       throw FileError("the PNG is wider or higher than the " + std::to_string(options.maxSide) +
                       " pixels a side taken");
     Fail(read);

@@ -83,6 +83,27 @@ std::string MakeGif(int width, int height, const std::vector<Colour>& palette,
   return bytes;
 }
 
+namespace {
+bool WriteHeader(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  return true;
+}
+}  // namespace
+
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
+  const bool written = WriteHeader(png, info, width, height);
+  png_destroy_write_struct(&png, &info);
+  if (!written) throw std::runtime_error("making a test PNG header");
+  return bytes;
+}
+
 std::string MakePng(int width, int height, int colourType, const std::vector<std::uint8_t>& samples,
                     const std::vector<Colour>& palette, bool interlaced) {
   std::string bytes;

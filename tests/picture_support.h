@@ -35,6 +35,9 @@ std::string MakeGif(int width, int height, const std::vector<Colour>& palette,
 std::string MakePng(int width, int height, int colourType, const std::vector<std::uint8_t>& samples,
                     const std::vector<Colour>& palette = {}, bool interlaced = false);
 
+/// The signature and header of a grey PNG of any size, and no rows.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height);
+
 /// A grey PNG whose pixel (x, y) has grey(x, y).
 template <typename Grey>
 std::string GreyPng(int width, int height, Grey grey) {

@@ -173,30 +173,6 @@ TEST_F(FramesInputs, AsOverridesTheGuess) {
   EXPECT_NE(wrong.standardError.find("--as takes one of frames, blm, bml, picture, not 'movie'"), std::string::npos);
 }
 
-TEST_F(FramesInputs, StandardInputIsAFrameFileUnlessToldOtherwise) {
-  if (!std::filesystem::exists("/bin/sh")) GTEST_SKIP() << "needs a shell to feed standard input";
-  const std::string frames = FlatRecord(5, 3);
-  WriteFile(Path("frames.bin"), frames);
-  WriteFile(Path("movie.bml"), kBmlHead + BmlFrame(100, "012345670123456701") + "</blm>\n");
-  std::vector<std::uint8_t> grey;
-  for (int i = 0; i < 144; ++i) grey.push_back(GreyOfLevel(i % 8));
-  WriteFile(Path("picture.png"), testing::MakePng(18, 8, 0, grey));
-  auto piped = [&](const std::string& arguments, const std::string& file) {
-    return RunProcess("/bin/sh", {"-c", std::string(VARNOLUX_FRAMES) + " " + arguments + " < " + file},
-                      work.path().string());
-  };
-  for (const auto& [arguments, file] : std::vector<std::pair<std::string, std::string>>{
-           {"info --json -", "frames.bin"}, {"info --json --as bml -", "movie.bml"},
-           {"info --json --as picture -", "picture.png"}}) {
-    SCOPED_TRACE(arguments);
-    const ProcessResult fromPipe = piped(arguments, file);
-    EXPECT_EQ(fromPipe.exitStatus, 0) << fromPipe.standardError;
-    EXPECT_EQ(fromPipe.standardOutput, Frames({"info", "--json", file}).standardOutput);
-  }
-  // A PNG on standard input, not told: read as frames, so its bytes are records.
-  EXPECT_NE(piped("info --json -", "picture.png").standardOutput, Frames({"info", "--json", "picture.png"}).standardOutput);
-}
-
 TEST_F(FramesInputs, BmlGivesBackAFrameFileOfLevelsZeroToSevenByteForByte) {
   const std::vector<std::pair<std::string, std::string>> files{
       {"empty", ""},

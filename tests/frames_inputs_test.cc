@@ -75,7 +75,8 @@ class FramesInputs : public ::testing::Test {
     std::filesystem::remove_all(Path("m"));
     std::filesystem::create_directory(Path("m"));
     WriteFile(Path("m/" + movie.name), movie.content);
-    return "m/" + movie.name;
+    // Named as varnolux-convert names it: the folder, the system's separator, the name.
+    return "m" + std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) + movie.name;
   }
   // The frames varnolux-convert makes of a folder holding only this file.
   std::string ConvertedAlone(const std::string& name, const std::string& content) {

@@ -169,6 +169,15 @@ TEST_F(FramesInputs, AsOverridesTheGuess) {
   EXPECT_EQ(asBml.standardOutput, byName.standardOutput);
   EXPECT_NE(Frames({"info", "--json", "movie.blm"}).standardOutput, byName.standardOutput)
       << "read as BLM by its name, the same text gives other frames";
+  // A PNG told to be a frame file: its bytes are records.
+  std::vector<std::uint8_t> grey(144 * 4, 90);
+  const std::string png = testing::MakePng(36, 16, 0, grey);
+  WriteFile(Path("picture.png"), png);
+  const std::string asFrames = Frames({"info", "--json", "--as", "frames", "picture.png"}).standardOutput;
+  EXPECT_TRUE(asFrames.starts_with("{\"frames\": " + std::to_string(png.size() / 146) + ", \"bytes\": " +
+                                   std::to_string(png.size()) + ","))
+      << asFrames;
+  EXPECT_TRUE(Frames({"info", "--json", "picture.png"}).standardOutput.starts_with("{\"frames\": 1, \"bytes\": 146,"));
   const ProcessResult wrong = Frames({"info", "--as", "movie", "frames.bin"});
   EXPECT_EQ(wrong.exitStatus, 2);
   EXPECT_NE(wrong.standardError.find("--as takes one of frames, blm, bml, picture, not 'movie'"), std::string::npos);

@@ -9,7 +9,7 @@
 #include "frames/frame_input.h"
 #include "frames/lamp_picture.h"
 #include "frames/movie_input.h"
-#include "frames/platform/terminal.h"
+#include "platform/terminal.h"
 
 namespace varnolux::frames {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,9 @@ constexpr ScreenPixel kClear = 0xFFFF;
 struct ReadState {
   ByteSource* source = nullptr;
   bool ended = false;
-  std::optional<FileError> failure;
+  // What the source threw (a failure, an interrupt), kept to be thrown again
+  // once giflib has returned: nothing is thrown through the C library.
+  std::exception_ptr failure;
 };
 
 // giflib wants every byte it asks for; a short count is the end of the file.
@@ -37,8 +39,8 @@ extern "C" int ReadGifBytes(GifFileType* gif, GifByteType* bytes, int size) {
       }
       total += got;
     }
-  } catch (const FileError& error) {
-    state->failure = error;
+  } catch (...) {
+    state->failure = std::current_exception();
     return 0;
   }
   return static_cast<int>(total);
@@ -53,7 +55,7 @@ struct OpenGif {
 };
 
 [[noreturn]] void Fail(const ReadState& state, int error) {
-  if (state.failure) throw *state.failure;
+  if (state.failure) std::rethrow_exception(state.failure);
   if (state.ended) throw FileError("not a whole GIF: the file ends too soon");
   const char* text = GifErrorString(error);
   throw FileError(std::string("not a readable GIF: ") + (text ? text : "error " + std::to_string(error)));

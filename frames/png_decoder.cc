@@ -2,7 +2,7 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <optional>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +21,9 @@ struct ReadStruct {
   std::string error;
   bool overLimit = false;  // a side over the user limit, told as a warning before the error
   bool ended = false;
-  std::optional<FileError> failure;
+  // What the source threw (a failure, an interrupt), kept to be thrown again
+  // once libpng has returned: nothing is thrown through the C library.
+  std::exception_ptr failure;
   ~ReadStruct() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
@@ -45,8 +47,8 @@ extern "C" void ReadPngBytes(png_structp png, png_bytep bytes, png_size_t size) 
       if (got == 0) break;
       total += got;
     }
-  } catch (const FileError& error) {
-    read->failure = error;
+  } catch (...) {
+    read->failure = std::current_exception();
   }
   if (total < size) {
     read->ended = !read->failure;
@@ -85,7 +87,7 @@ bool ReadRows(png_structp png, png_bytepp rows, png_uint_32 count) {
 }
 
 [[noreturn]] void Fail(const ReadStruct& read) {
-  if (read.failure) throw *read.failure;
+  if (read.failure) std::rethrow_exception(read.failure);
   if (read.ended) throw FileError("not a whole PNG: the file ends too soon");
   throw FileError("not a readable PNG: " + read.error);
 }

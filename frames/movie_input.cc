@@ -29,7 +29,7 @@ std::vector<std::uint8_t> Run(MovieFileSystem& movieFiles, const std::string& sh
     WriteErrorLine(DiagnosticLine(shown));
   };
   // The one place where the conversion is handed its file system.
-  const ScopedFileSystem inMemory(movieFiles);
+  options.fileSystem = &movieFiles;
   try {
     ConvertFolder(MovieFileSystem::kFolder, "frames", [](std::string_view) {}, [](std::string_view) {}, options);
   } catch (const std::exception& error) {

@@ -5,9 +5,6 @@
 #include <bit>
 #include <span>
 
-#if defined(__SSE2__)
-#include "conversion/turn_rows_sse2.h"
-#endif
 #include "conversion/frame.h"
 #include "conversion/frame_run.h"
 #include "conversion/parse_integer.h"
@@ -42,50 +39,6 @@ constexpr auto kRuns = [] {
   return runs;
 }();
 
-#if !defined(__SSE2__)
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// Neither its first nor its 18th byte is trimmed away.
-bool HoldsItsColumns(const char* row) { return !IsBlank(row[0]) & !IsBlank(row[kColumns - 1]); }
-#endif
-
-// Stores the pixels of eight rows of the given stride from the first row's
-// start, unless a row's 1st or 18th byte is blank.
-[[gnu::always_inline]] inline bool StorePlainRows(const char* first, std::size_t stride,
-                                                  std::uint8_t* pixels) {
-#if defined(__SSE2__)
-  // Turned into columns in registers and decoded on the way into the frame:
-  // '0' is a dark pixel, every other character 7. Columns 0 and 17 come out
-  // whole on the way, where one comparison finds a blank among their bytes.
-  int blankEnds = 0;
-  turn_rows::StoreColumns(
-      [first, stride](int row, int column) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
-      },
-      [&blankEnds](int firstColumn, __m128i characters) {
-        if (firstColumn == 0 || firstColumn == kColumns - 2) {
-          // A byte is blank when the smaller of it and 32, unsigned, is itself.
-          const int blank = _mm_movemask_epi8(
-              _mm_cmpeq_epi8(_mm_min_epu8(characters, _mm_set1_epi8(' ')), characters));
-          blankEnds |= blank & (firstColumn == 0 ? 0x00FF : 0xFF00);  // column 0, or column 17
-        }
-        return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
-      },
-      pixels);
-  return blankEnds == 0;
-#else
-  bool plain = true;
-  for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
-  if (!plain) return false;
-  FrameRows rows;
-  for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
-  FrameBuffer frame;
-  rows.CopyTo(frame);
-  std::copy(frame.pixels.begin(), frame.pixels.end(), pixels);
-  return true;
-#endif
-}
-
 }  // namespace
 
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
@@ -108,7 +61,7 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   for (std::size_t word = 1; 64 * word < runLength; ++word)
     misplaced |= (index.LineFeedBits(start + 64 * word) ^ run.lineFeeds[word]) & run.covered[word];
   if (misplaced != 0) return false;
-  if (!StorePlainRows(input.Block() + start, stride, pixels)) return false;
+  if (!index.KernelsInUse().storeBlmRows(input.Block() + start, stride, pixels)) return false;
   input.Index().TakeLineFeedsBefore(start + runLength);
   input.Take(runLength);
   // After the last LF, the one end test of the eight lines; the index holds a
@@ -158,7 +111,8 @@ bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& sh
 // rows have the shape: the duration of "@" and one to nine digits (and a CR
 // before the LF), which ReadFrameLine parses, and rows that TakeBlmRows
 // takes; a line after them must not open the next frame.
-bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, std::uint8_t* record) {
+bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, const Kernels& kernels,
+                std::uint8_t* record) {
   if (frame[0] != '@') return false;
   std::size_t end = frameLine;
   if (frame[end - 1] == '\r') --end;
@@ -166,7 +120,7 @@ bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& s
   if (duration < 0) return false;
   const char* const rows = frame + frameLine + 1;
   if (shape.lineAfter == 2 && rows[shape.length - 2] == '@') return false;
-  if (!StorePlainRows(rows, shape.stride, record + kTickBytes)) return false;
+  if (!kernels.storeBlmRows(rows, shape.stride, record + kTickBytes)) return false;
   StoreFrameTicks(duration, record);
   return true;
 }
@@ -176,13 +130,14 @@ bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& s
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape) {
   const BlockIndex& index = input.Index();
   const char* const block = input.Block();
+  const Kernels& kernels = index.KernelsInUse();
   return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
     const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
     if (frameLine < 2 || frameLine > kLongestFrameLine) return FrameTaken{};
     const std::size_t rows = at + frameLine + 1;
     if (!HasShape(index, rows, shape) && !(LearnShape(index, rows, shape) && HasShape(index, rows, shape)))
       return FrameTaken{};
-    if (!StoreFrame(block + at, frameLine, shape, record)) return FrameTaken{};
+    if (!StoreFrame(block + at, frameLine, shape, kernels, record)) return FrameTaken{};
     return FrameTaken{frameLine + 1 + shape.length, 1 + shape.lines};
   });
 }

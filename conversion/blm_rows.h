@@ -4,10 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
 #include "conversion/line_feed_pattern.h"
@@ -55,24 +51,5 @@ struct BlmFrameShape {
 /// kept from the frames before is tried first, and learnt anew when a frame
 /// does not have it.
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape);
-
-/// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
-/// other character a bright one (7).
-inline void DecodeFullBlmRow(const char* text, FrameRows::Row& pixels) {
-#if defined(__SSE2__)
-  // Two overlapping steps, columns 0-15 and 2-17, cover the row.
-  const auto decodeSixteen = [](const char* from, std::uint8_t* to) {
-    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i dark = _mm_cmpeq_epi8(characters, _mm_set1_epi8('0'));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_andnot_si128(dark, _mm_set1_epi8(7)));
-  };
-  constexpr int kSecondStep = kColumns - 16;
-  decodeSixteen(text, pixels.data());
-  decodeSixteen(text + kSecondStep, pixels.data() + kSecondStep);
-#else
-  for (int column = 0; column < kColumns; ++column)
-    pixels[static_cast<std::size_t>(column)] = text[column] == '0' ? 0 : 7;
-#endif
-}
 
 }  // namespace varnolux

@@ -7,6 +7,7 @@
 #include "conversion/convert_bml.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/kernels/kernels.h"
 #include "conversion/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
@@ -30,14 +31,16 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
 /// Returns whether no text begins or ends, at its 18th character, with a
 /// blank, as a plain row's does; the pixels are stored either way.
 bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
-                  std::uint8_t* record);
+                  std::uint8_t* record, const Kernels& kernels = KernelsOf(WidestKernel()));
 
 /// Up to 32 bytes that a line must begin with.
 struct BytePattern {
   static constexpr std::size_t kLongest = 32;
   std::array<char, kLongest> bytes{};
   std::size_t length = 0;
-  std::array<int, 2> masks{};  // of the bytes that count, 16 a half
+  // The same bytes eight a word, and which of them count.
+  std::array<std::uint64_t, kLongest / 8> words{};
+  std::array<std::uint64_t, kLongest / 8> masks{};
 };
 
 /// The lines of a usual BML frame, learnt from one frame and tried first on

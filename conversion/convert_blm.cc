@@ -18,22 +18,13 @@ namespace {
 constexpr std::size_t kDurationLength = 200;
 constexpr std::size_t kRowLength = kColumns;
 
-constexpr std::uint8_t BlmPixel(char character) { return character == '0' ? 0 : 7; }
-
-// A row shorter than 18 characters leaves its last columns dark.
-void DecodeShortRow(std::string_view text, FrameRows::Row& pixels) {
-  for (std::size_t column = 0; column < kRowLength; ++column)
-    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
-}
-
 }  // namespace
 
+// A row shorter than 18 characters leaves its last columns dark.
 void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
-  if (text.size() >= kRowLength) {
-    DecodeFullBlmRow(text.data(), rows.At(row));
-  } else {
-    DecodeShortRow(text, rows.At(row));
-  }
+  FrameRows::Row& pixels = rows.At(row);
+  for (std::size_t column = 0; column < kRowLength; ++column)
+    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
 }
 
 namespace {

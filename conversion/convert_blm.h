@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ void ConvertBlmFile(const std::string& path);
 /// The same, telling the options' sink where it failed and, when asked,
 /// where the rules changed what the movie says.
 void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics);
+
+/// The pixel of a BLM row character: '0' is dark (0), anything else bright (7).
+constexpr std::uint8_t BlmPixel(char character) { return character == '0' ? 0 : 7; }
 
 /// Decodes the pixels of one row line (characters 1 to 18) into that row of
 /// the frame's rows; a shorter line leaves its last columns dark.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "conversion/input_file.h"
+#include "conversion/movie_bytes.h"
 
 namespace varnolux {
 
@@ -19,7 +20,7 @@ inline std::string_view Trim(std::string_view text);
 // common path is inline, here.
 namespace line_reading {
 
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using varnolux::IsBlank;
 
 /// Drops the CR bytes inside a trimmed line, in place.
 char* DropCarriageReturns(char* begin, char* end);

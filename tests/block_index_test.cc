@@ -27,22 +27,9 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
-constexpr ScanSteps kEveryKindOfStep[] = {ScanSteps::kBytes, ScanSteps::kSixteenBytes,
-                                          ScanSteps::kThirtyTwoBytes, ScanSteps::kSixtyFourBytes};
+constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw};
 
-const char* Name(ScanSteps steps) {
-  switch (steps) {
-    case ScanSteps::kBytes:
-      return "bytes";
-    case ScanSteps::kSixteenBytes:
-      return "16 bytes";
-    case ScanSteps::kThirtyTwoBytes:
-      return "32 bytes";
-    case ScanSteps::kSixtyFourBytes:
-      return "64 bytes";
-  }
-  return "?";
-}
+const char* Name(Kernel kernel) { return NameOf(kernel); }
 
 // Random blocks of every length around the 16-, 32- and 64-byte steps, of the
 // bytes that matter: LF, CR, a-z with their neighbours, and the same with the
@@ -52,19 +39,20 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
   const char alphabet[] = {'\n', '\r', '\n', '\r', 'a',    'z',    '`',    '{',    'A',
                            'Z',  '0',  ' ',  '\0', '\x8A', '\x8D', '\xE1', '\xFA', '\xFF'};
   std::mt19937 random(20261216);
-  std::vector<ScanSteps> kinds;
-  for (const ScanSteps steps : kEveryKindOfStep)
-    if (BlockIndex::CanTake(steps)) kinds.push_back(steps);
-  ASSERT_TRUE(BlockIndex::CanTake(ScanSteps::kBytes));
+  std::vector<Kernel> kinds;
+  for (const Kernel steps : kEveryKindOfStep)
+    if (CanRun(steps)) kinds.push_back(steps);
+  ASSERT_TRUE(CanRun(Kernel::kPortable));
   for (int trial = 0; trial < 2000; ++trial) {
     std::string block(trial < 300 ? static_cast<std::size_t>(trial) : random() % 400, ' ');
     for (char& c : block) c = alphabet[random() % std::size(alphabet)];
     const Expected expected = Expect(block);
-    for (const ScanSteps steps : kinds) {
+    for (const Kernel steps : kinds) {
       for (const LetterCase letters : {LetterCase::kUpper, LetterCase::kKept}) {
         std::string scanned = block;
         BlockIndex index;
-        index.Scan(scanned, steps, letters);
+        index.UseKernel(steps);
+        index.Scan(scanned, letters);
         SCOPED_TRACE(testing::Message()
                      << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
                      << ", block of " << block.size() << " bytes, trial " << trial);
@@ -97,12 +85,13 @@ TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
     std::string block(c.size, 'x');
     block[c.carriageReturnAt] = '\r';
     if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
-    for (const ScanSteps steps : kEveryKindOfStep) {
-      if (!BlockIndex::CanTake(steps)) continue;
+    for (const Kernel steps : kEveryKindOfStep) {
+      if (!CanRun(steps)) continue;
       // The byte after the block, outside it, is an LF, which must not count.
       std::string scanned = block + '\n';
       BlockIndex index;
-      index.Scan(std::span<char>(scanned.data(), block.size()), steps);
+      index.UseKernel(steps);
+      index.Scan(std::span<char>(scanned.data(), block.size()));
       EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
           << Name(steps) << ", CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size
           << " bytes";

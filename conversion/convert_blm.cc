@@ -89,41 +89,54 @@ bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
   return OpensFrame(line_reading::TakeLineInBlock(input, lineFeed), report, duration);
 }
 
+// The rules alone: every line read by ReadMovieLine.
 template <typename Report>
-void ConvertBlm(const std::string& path, Report& report) {
+bool ReadFrameLineByTheRules(InputFile& input, Report& report, std::int32_t& duration) {
+  return OpensFrame(ReadMovieLine(input), report, duration);
+}
+
+template <typename Report>
+void ConvertBlm(const std::string& path, Report& report, const ConversionPaths& paths) {
   InputFile input(path, LetterCase::kKept);
+  input.Index().UseKernel(paths.kernel);
+  const bool fast = !paths.referenceOnly;
   FrameRows rows;
   FrameBuffer frame;
   BlmFrameShape shape;
   while (!input.AtEnd()) {
     if constexpr (!Report::kLooksAtEachRow) {
-      if (const std::size_t lines = TakeBlmFrames(input, TheOutputFile(), shape)) {
-        report.LinesTaken(lines);
-        continue;
+      if (fast) {
+        if (const std::size_t lines = TakeBlmFrames(input, TheOutputFile(), shape)) {
+          report.LinesTaken(lines);
+          continue;
+        }
       }
     }
     report.NextLine();
     std::int32_t duration = 0;
-    if (!ReadFrameLine(input, report, duration)) continue;
+    if (!(fast ? ReadFrameLine(input, report, duration) : ReadFrameLineByTheRules(input, report, duration)))
+      continue;
     WriteFrameTicks(duration);
     report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read
     // moves the line's bytes; a file that ends here fails with 100. Rows of
     // the usual plain shape are taken all eight in one step.
     // Those are stored straight into the frame file's batch where it has room.
-    OutputFile& output = TheOutputFile();
-    if (std::uint8_t* const room = output.Room(kPixelBytes)) {
-      if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
-        output.Commit(kPixelBytes);
+    if (fast) {
+      OutputFile& output = TheOutputFile();
+      if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+        if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
+          output.Commit(kPixelBytes);
+          continue;
+        }
+      } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
+        WriteFramePixels(frame);
         continue;
       }
-    } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
-      WriteFramePixels(frame);
-      continue;
     }
     for (int row = 0; row < kRows; ++row) {
       report.NextLine();
-      const std::string_view text = ReadMovieLine(input);
+      const std::string_view text = fast ? ReadLineWhereItStands(input) : ReadMovieLine(input);
       report.BlmRow(input, text);
       StoreBlmRow(text, row, rows);
     }
@@ -139,11 +152,15 @@ void ConvertBlm(const std::string& path, Report& report) {
 
 void ConvertBlmFile(const std::string& path) {
   NoReport none;
-  ConvertBlm(path, none);
+  ConvertBlm(path, none, ConversionPaths());
 }
 
 void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics) {
-  ConvertReported(path, diagnostics, [&path](auto& report) { ConvertBlm(path, report); });
+  ConvertBlmFile(path, diagnostics, ConversionPaths());
+}
+
+void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths) {
+  ConvertReported(path, diagnostics, [&](auto& report) { ConvertBlm(path, report, paths); });
 }
 
 }  // namespace varnolux

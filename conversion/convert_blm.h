@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_paths.h"
 #include "conversion/diagnostics.h"
 #include "conversion/frame_rows.h"
 
@@ -16,6 +17,8 @@ void ConvertBlmFile(const std::string& path);
 /// The same, telling the options' sink where it failed and, when asked,
 /// where the rules changed what the movie says.
 void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics);
+/// The same by the paths chosen.
+void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths);
 
 /// The pixel of a BLM row character: '0' is dark (0), anything else bright (7).
 constexpr std::uint8_t BlmPixel(char character) { return character == '0' ? 0 : 7; }

@@ -35,7 +35,7 @@ std::optional<std::int32_t> DigitsBeforeQuote(std::string_view line, std::size_t
 template <typename Report>
 class BmlScanner {
  public:
-  BmlScanner(InputFile& input, Report& report) : input_(input), report_(report) {}
+  BmlScanner(InputFile& input, Report& report, bool fast) : input_(input), report_(report), fast_(fast) {}
 
   // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
@@ -54,7 +54,7 @@ class BmlScanner {
       // needed, and as plain digits, which are read as they are found.
       const bool durationFirst = line.substr(6, 10) == " DURATION=";
       const std::optional<std::int32_t> plain =
-          durationFirst ? DigitsBeforeQuote(line, 17) : std::optional<std::int32_t>();
+          durationFirst && fast_ ? DigitsBeforeQuote(line, 17) : std::optional<std::int32_t>();
       std::optional<std::string_view> duration;
       if (!plain) duration = durationFirst ? ValueAfter(line, 16) : AttributeValue(line, "DURATION=");
       const std::int32_t milliseconds = plain ? *plain : duration ? ParseInteger(*duration) : 0;
@@ -62,7 +62,7 @@ class BmlScanner {
       if (plain || duration) report_.Duration(milliseconds);
       // So are its eight rows usually plain: they are taken at once.
       std::array<const char*, kRows> texts;
-      if (TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
+      if (fast_ && TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
         // Stored straight into the frame file's batch where it has room.
         OutputFile& output = TheOutputFile();
         if (std::uint8_t* const room = output.Room(kPixelBytes)) {
@@ -107,6 +107,7 @@ class BmlScanner {
 
   InputFile& input_;
   Report& report_;
+  bool fast_;
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
   FrameBuffer frame_;
@@ -114,18 +115,22 @@ class BmlScanner {
 };
 
 template <typename Report>
-void ConvertBml(const std::string& path, Report& report) {
+void ConvertBml(const std::string& path, Report& report, const ConversionPaths& paths) {
   InputFile input(path);
-  BmlScanner<Report> scanner(input, report);
+  input.Index().UseKernel(paths.kernel);
+  const bool fast = !paths.referenceOnly;
+  BmlScanner<Report> scanner(input, report, fast);
   while (!input.AtEnd()) {
     if constexpr (!Report::kLooksAtEachRow) {
-      if (const std::size_t lines = scanner.TakeFrames()) {
-        report.LinesTaken(lines);
-        continue;
+      if (fast) {
+        if (const std::size_t lines = scanner.TakeFrames()) {
+          report.LinesTaken(lines);
+          continue;
+        }
       }
     }
     report.NextLine();
-    scanner.Scan(ReadMovieLine(input));
+    scanner.Scan(fast ? ReadLineWhereItStands(input) : ReadMovieLine(input));
   }
   scanner.End();
   report.Closing();
@@ -187,11 +192,15 @@ void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, Fr
 
 void ConvertBmlFile(const std::string& path) {
   NoReport none;
-  ConvertBml(path, none);
+  ConvertBml(path, none, ConversionPaths());
 }
 
 void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics) {
-  ConvertReported(path, diagnostics, [&path](auto& report) { ConvertBml(path, report); });
+  ConvertBmlFile(path, diagnostics, ConversionPaths());
+}
+
+void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths) {
+  ConvertReported(path, diagnostics, [&](auto& report) { ConvertBml(path, report, paths); });
 }
 
 }  // namespace varnolux

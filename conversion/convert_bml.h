@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_paths.h"
 #include "conversion/diagnostics.h"
 #include "conversion/frame.h"
 
@@ -18,6 +19,8 @@ void ConvertBmlFile(const std::string& path);
 /// The same, telling the options' sink where it failed and, when asked,
 /// where the rules changed what the movie says.
 void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics);
+/// The same by the paths chosen.
+void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths);
 
 /// The value text of an attribute (name with its '=') in a line: from the
 /// second character after '=' up to the first '"' within 200 characters,

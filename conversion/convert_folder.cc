@@ -13,15 +13,15 @@ namespace {
 
 struct Converter {
   std::string_view key;
-  void (*convert)(const std::string& path, const DiagnosticOptions& diagnostics);
+  void (*convert)(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths);
 };
 
 constexpr std::array kConverters{Converter{".BLM", ConvertBlmFile}, Converter{".BML", ConvertBmlFile}};
 
-void ConvertByExtension(const std::string& path, std::string_view name, const DiagnosticOptions& diagnostics) {
+void ConvertByExtension(const std::string& path, std::string_view name, const ConvertOptions& options) {
   const std::string key = ExtensionKey(name);
   for (const Converter& converter : kConverters) {
-    if (key == converter.key) return converter.convert(path, diagnostics);
+    if (key == converter.key) return converter.convert(path, options.diagnostics, options.paths);
   }
 }
 
@@ -43,7 +43,7 @@ void RunBatch(std::string_view folderText, std::string_view destinationName, con
     for (const std::string& name : names) {
       output.Flush();  // the log never runs ahead of the frame file
       logSink(name);
-      ConvertByExtension(folder + fileSystem.Separator() + name, name, options.diagnostics);
+      ConvertByExtension(folder + fileSystem.Separator() + name, name, options);
     }
     output.Close();
   } catch (...) {

@@ -46,4 +46,20 @@ std::string_view ReadLineBeyondBlock(InputFile& file) {
 
 }  // namespace line_reading
 
+// Byte by byte the line is: read a byte, keep it unless CR or LF, make the
+// end test, stop at the end or after LF. Then it is trimmed.
+std::string_view ReadMovieLine(InputFile& file) {
+  const bool upperCase = file.Letters() == LetterCase::kUpper;
+  std::string& line = file.LineStore();
+  line.clear();
+  for (;;) {
+    if (file.Buffered().empty()) file.Refill();  // raises 100 when no byte is left
+    const char byte = file.Buffered().front();
+    file.Take(1);
+    if (byte != '\r' && byte != '\n') line += upperCase ? UpperCase(byte) : byte;
+    if (file.AtEnd() || byte == '\n') break;
+  }
+  return Trim(line);
+}
+
 }  // namespace varnolux

@@ -9,9 +9,16 @@ namespace varnolux {
 
 /// Reads the next line: up to and including its LF, or to the end of the
 /// file. CR bytes are dropped wherever they stand; the line is trimmed of
-/// codes 0-32 at both ends and a-z are upper-cased. The view is valid until
-/// the file is read again. Raises 100 when the file is already at its end.
-inline std::string_view ReadMovieLine(InputFile& file);
+/// codes 0-32 at both ends and a-z are upper-cased, unless the file keeps
+/// its letters. The view is valid until the file is read again. Raises 100
+/// when the file is already at its end. The rule, byte by byte; a file is
+/// read by it or by ReadLineWhereItStands throughout, never by both.
+std::string_view ReadMovieLine(InputFile& file);
+
+/// The same line as ReadMovieLine, read where it stands in the block, whose
+/// one pass of the kernel has upper-cased it and found its LF: what the
+/// converters read their lines with.
+inline std::string_view ReadLineWhereItStands(InputFile& file);
 
 /// Removes codes 0-32 at both ends.
 inline std::string_view Trim(std::string_view text);
@@ -52,11 +59,10 @@ std::string_view ReadLineBeyondBlock(InputFile& file);
 
 }  // namespace line_reading
 
-// Byte by byte the line is: read a byte, keep it unless CR or LF, make the
-// end test, stop at the end or after LF. Blocks give the same steps: the end
-// test only reaches the system when the block is used up. Most lines end in
-// the block at hand, where they are finished in place.
-inline std::string_view ReadMovieLine(InputFile& file) {
+// Blocks give the steps of ReadMovieLine: its end test only reaches the
+// system when the block is used up. Most lines end in the block at hand,
+// where they are finished in place.
+inline std::string_view ReadLineWhereItStands(InputFile& file) {
   const std::size_t lineFeed = file.Index().TakeLineFeed();
   if (lineFeed == BlockIndex::kNone) return line_reading::ReadLineBeyondBlock(file);
   return line_reading::TakeLineInBlock(file, lineFeed);

@@ -40,21 +40,31 @@ std::ostream& operator<<(std::ostream& out, const LineRead& read) {
 
 // Reads the file as a converter does (end test, then a line) until it is at
 // its end, then checks that one more read fails as reading past the end.
-std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
+template <typename ReadLine>
+std::vector<LineRead> ReadAllLinesWith(const std::string& path, ReadLine readLine) {
   InputFile file(path);
   std::vector<LineRead> lines;
   while (!file.AtEnd()) {
-    std::string line(ReadMovieLine(file));
+    std::string line(readLine(file));
     lines.push_back({std::move(line), file.AtEnd()});
   }
   try {
-    ReadMovieLine(file);
+    readLine(file);
     ADD_FAILURE() << "a read at the end succeeded";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.Number(), 100);
     EXPECT_EQ(error.Message(), "Versuch hinter dem Dateiende zu lesen");
   }
   file.Close();
+  return lines;
+}
+
+// The lines by the rule, byte by byte, which the lines read where they stand
+// in the indexed blocks must equal.
+std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
+  const std::vector<LineRead> lines = ReadAllLinesWith(path, [](InputFile& file) { return ReadMovieLine(file); });
+  EXPECT_EQ(ReadAllLinesWith(path, [](InputFile& file) { return ReadLineWhereItStands(file); }), lines)
+      << "read where they stand";
   return lines;
 }
 

@@ -85,7 +85,7 @@ class MovieWriter {
       Line("<blm width=\"18\" height=\"8\" bits=\"4\" frames=\"" + std::to_string(case_.frames) + "\">");
       Line("  <header><title>random</title></header>");
     }
-    NewLayout();
+    UsualLayout();
     for (int frame = 0; frame < case_.frames; ++frame) {
       if (breaks[static_cast<std::size_t>(frame)]) NewLayout();
       if (case_.linesBetween && Below(4) == 0) LinesBetween();
@@ -121,6 +121,19 @@ class MovieWriter {
 
   void Line(const std::string& line) { text_ += line + (case_.ends == LineEnd::kCrLf ? "\r\n" : "\n"); }
 
+  // The layout of most movies, which the fast paths take: the movie begins with it.
+  void UsualLayout() {
+    layout_ = {};
+    if (case_.format == Format::kBml) {
+      layout_.rowFront = "  ";
+      layout_.tagFront = " ";
+      layout_.lineAfter = " </frame>";
+      layout_.characters = "0123456789";
+    } else {
+      layout_.lineAfter = "-none-";
+    }
+  }
+
   void NewLayout() {
     // Mostly the usual layouts; now and then one that no fast path takes.
     static const std::size_t kLengths[] = {18, 18, 18, 19, 24, 31, 17, 40};
@@ -139,7 +152,7 @@ class MovieWriter {
       static const char* const kCharacters[] = {"01", "0007", "0x.1", "00000001"};
       layout_.characters = Pick(kCharacters);
     } else {
-      static const char* const kCharacters[] = {"0123456789abcdef", "0123", "0123456789:;<=>?", "00f", "0?8"};
+      static const char* const kCharacters[] = {"0123456789abcdef", "0123", "0123456789:;<=>?", "00f", "0?8", "/0?@a"};
       layout_.characters = Pick(kCharacters);
       // A movie may set its depth again.
       if (Below(4) == 0) Line("<blm bits=\"" + std::to_string(1 + Below(8)) + "\">");

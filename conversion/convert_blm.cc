@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/blm_rows.h"
+#include "conversion/fast/blm_frames.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/movie_report.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
+#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -33,11 +35,10 @@ namespace {
 // show them, in the failure's message, which quotes it upper-cased: the
 // parse reads both cases alike, so only a text with a-z is upper-cased here.
 std::int32_t ParseDuration(std::string_view text) {
-  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto lower = [](char c) { return UpperCase(c) != c; };
   if (std::none_of(text.begin(), text.end(), lower)) return ParseInteger(text);
   std::string upper(text);
-  for (char& c : upper)
-    if (lower(c)) c = static_cast<char>(c - ('a' - 'A'));
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperCase);
   return ParseInteger(upper);
 }
 
@@ -51,48 +52,23 @@ bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
   return true;
 }
 
-// Reads the next line as ReadMovieLine does and tells whether it opens a
-// frame, but looks at the usual lines where they stand: a line whose first
-// byte is neither '@' nor blank keeps that byte first when trimmed, so it is
-// passed over untrimmed; "@" and one to nine digits (and a CR before the LF)
-// opens a frame whose duration they are.
+// Reads the next line and tells whether it opens a frame: by the rules
+// alone, or with the usual lines read where they stand.
 template <typename Report>
-bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
-  const std::size_t lineFeed = input.Index().TakeLineFeed();
-  if (lineFeed == BlockIndex::kNone)
-    return OpensFrame(line_reading::ReadLineBeyondBlock(input), report, duration);
-  const std::size_t from = input.Taken();
-  const char* const line = input.Block() + from;
-  const auto takeLine = [&] {
-    input.Take(lineFeed + 1 - from);
-    input.AtEnd();  // the end test after the LF: only its failure matters
-  };
-  if (lineFeed == from || (line[0] != '@' && !line_reading::IsBlank(line[0]))) {
-    takeLine();
-    return false;
+bool ReadFrameLine(InputFile& input, bool fast, Report& report, std::int32_t& duration) {
+  if (!fast) return OpensFrame(ReadMovieLine(input), report, duration);
+  const BlmLine line = ReadBlmLineWhereItStands(input);
+  switch (line.kind) {
+    case BlmLine::kPassedOver:
+      return false;
+    case BlmLine::kPlainFrame:
+      report.FrameBegins();
+      duration = line.duration;
+      return true;
+    case BlmLine::kOther:
+      break;
   }
-  if (line[0] == '@') {
-    std::size_t end = lineFeed - from;
-    if (line[end - 1] == '\r') --end;
-    if (end >= 2 && end <= 10) {
-      std::int32_t value = 0;
-      std::size_t at = 1;
-      for (; at < end && line[at] >= '0' && line[at] <= '9'; ++at) value = value * 10 + (line[at] - '0');
-      if (at == end) {
-        takeLine();
-        report.FrameBegins();
-        duration = value;
-        return true;
-      }
-    }
-  }
-  return OpensFrame(line_reading::TakeLineInBlock(input, lineFeed), report, duration);
-}
-
-// The rules alone: every line read by ReadMovieLine.
-template <typename Report>
-bool ReadFrameLineByTheRules(InputFile& input, Report& report, std::int32_t& duration) {
-  return OpensFrame(ReadMovieLine(input), report, duration);
+  return OpensFrame(line.text, report, duration);
 }
 
 template <typename Report>
@@ -114,8 +90,7 @@ void ConvertBlm(const std::string& path, Report& report, const ConversionPaths& 
     }
     report.NextLine();
     std::int32_t duration = 0;
-    if (!(fast ? ReadFrameLine(input, report, duration) : ReadFrameLineByTheRules(input, report, duration)))
-      continue;
+    if (!ReadFrameLine(input, fast, report, duration)) continue;
     WriteFrameTicks(duration);
     report.Duration(duration);
     // The rows are read whatever they hold, each decoded before the next read

@@ -1,12 +1,13 @@
 #include "conversion/convert_bml.h"
 
-#include "conversion/bml_rows.h"
+#include "conversion/fast/bml_frames.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
+#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -16,20 +17,12 @@ constexpr std::size_t kRowTextLength = 1000;
 constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
-// The value text of an attribute whose '=' ends at the offset.
 std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
 
-// One to nine digits from the offset on, then '"': the number that ValueAfter
-// and ParseInteger make of them, read in one pass. No value otherwise.
-std::optional<std::int32_t> DigitsBeforeQuote(std::string_view line, std::size_t from) {
-  std::int32_t value = 0;
-  for (std::size_t at = from; at < line.size(); ++at) {
-    const char c = line[at];
-    if (c == '"') return at > from ? std::optional(value) : std::nullopt;
-    if (c < '0' || c > '9' || at - from == 9) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return std::nullopt;
+// The duration a frame line names: its DURATION= value text parsed, or none.
+std::optional<std::int32_t> FrameDuration(std::string_view line) {
+  const std::optional<std::string_view> value = AttributeValue(line, "DURATION=");
+  return value ? std::optional(ParseInteger(*value)) : std::nullopt;
 }
 
 template <typename Report>
@@ -50,16 +43,12 @@ class BmlScanner {
       report_.FrameBegins();
       row_ = 0;
       // A frame without a duration still gets its two tick bytes, for 0 ms.
-      // The usual frame tag names its duration first, where no search is
-      // needed, and as plain digits, which are read as they are found.
-      const bool durationFirst = line.substr(6, 10) == " DURATION=";
-      const std::optional<std::int32_t> plain =
-          durationFirst && fast_ ? DigitsBeforeQuote(line, 17) : std::optional<std::int32_t>();
-      std::optional<std::string_view> duration;
-      if (!plain) duration = durationFirst ? ValueAfter(line, 16) : AttributeValue(line, "DURATION=");
-      const std::int32_t milliseconds = plain ? *plain : duration ? ParseInteger(*duration) : 0;
-      WriteFrameTicks(milliseconds);
-      if (plain || duration) report_.Duration(milliseconds);
+      // The usual frame tag is read in one pass.
+      std::optional<std::int32_t> duration;
+      if (fast_) duration = PlainFrameDuration(line);
+      if (!duration) duration = FrameDuration(line);
+      WriteFrameTicks(duration.value_or(0));
+      if (duration) report_.Duration(*duration);
       // So are its eight rows usually plain: they are taken at once.
       std::array<const char*, kRows> texts;
       if (fast_ && TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
@@ -147,6 +136,7 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
 
 namespace {
 
+// The value text of an attribute whose '=' ends at the offset.
 std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
   // The character after '=' (the opening quote of a well-formed file) is passed over.
   const auto start = afterEquals + 1;
@@ -161,11 +151,13 @@ std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
 
 std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
   if (depth >= 3) {
-    // Below '0' the difference wraps as an unsigned 32-bit number.
-    const std::uint32_t value = static_cast<std::uint32_t>(character) - 48u;
+    // A level below 0 wraps as an unsigned 32-bit number, and the shift
+    // count wraps at 32.
+    const auto value = static_cast<std::uint32_t>(BmlLevel(character));
     return static_cast<std::uint8_t>(value >> ((depth - 3) % 32));
   }
-  const unsigned value = static_cast<std::uint8_t>(character - 48);
+  // Below depth 3 the level wraps at 8 bits, and is scaled up.
+  const unsigned value = static_cast<std::uint8_t>(BmlLevel(character));
   return static_cast<std::uint8_t>(value << (3 - depth));
 }
 

@@ -27,8 +27,12 @@ void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostic
 /// empty when there is none. No value when the line lacks the name.
 std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name);
 
-/// The pixel byte of a row character at a depth of bits per pixel, scaled to
-/// the display's 3 bits and never clamped.
+/// The level a row character stands for: its code less that of '0', below
+/// 0 for the characters before '0'.
+constexpr int BmlLevel(unsigned char character) { return static_cast<int>(character) - '0'; }
+
+/// The pixel byte of a row character at a depth of bits per pixel: its level
+/// scaled to the display's 3 bits and never clamped.
 std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth);
 
 /// The pixel bytes of all 256 row characters at one depth, each given by

@@ -1,10 +1,12 @@
 #include "conversion/convert_folder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
 #include "conversion/errors.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/output_file.h"
 #include "platform/file_system.h"
 
@@ -58,8 +60,7 @@ std::string ExtensionKey(std::string_view name) {
   const auto dot = name.find_last_of(".\\:");
   if (dot == std::string_view::npos || name[dot] != '.') return {};
   std::string key(name.substr(dot));
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  std::transform(key.begin(), key.end(), key.begin(), UpperCase);
   return key;
 }
 

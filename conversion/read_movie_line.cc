@@ -1,4 +1,5 @@
 #include "conversion/read_movie_line.h"
+#include "conversion/fast/line_where_it_stands.h"
 
 #include <algorithm>
 #include <cstring>

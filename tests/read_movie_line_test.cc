@@ -1,5 +1,7 @@
 #include "conversion/read_movie_line.h"
 
+#include "conversion/fast/line_where_it_stands.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>

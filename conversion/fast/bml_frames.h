@@ -3,15 +3,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "conversion/convert_bml.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/kernels/kernels.h"
-#include "conversion/line_feed_pattern.h"
+#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
+
+/// The duration of a frame line of the usual form, `<FRAME DURATION="`, one
+/// to nine digits and '"', read in one pass; none for any other, which the
+/// rules then read. The line is a trimmed line that begins with <FRAME.
+std::optional<std::int32_t> PlainFrameDuration(std::string_view line);
 
 /// Reads the eight lines after a BML frame tag in one step, when they lie in
 /// the block at hand, the block holds no CR but before an LF, and each is a

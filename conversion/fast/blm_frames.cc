@@ -1,4 +1,4 @@
-#include "conversion/blm_rows.h"
+#include "conversion/fast/blm_frames.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,24 @@
 #include <span>
 
 #include "conversion/frame.h"
-#include "conversion/frame_run.h"
+#include "conversion/fast/frame_run.h"
+#include "conversion/fast/line_where_it_stands.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 
 namespace varnolux {
 namespace {
+
+// The longest '@' line read in one pass: '@', nine digits and a CR.
+constexpr std::size_t kLongestFrameLine = 11;
+
+// The duration of a plain '@' line of the given length before its LF: "@"
+// and one to nine digits, and a CR before the LF; -1 for any other line.
+std::int32_t PlainFrameLine(const char* line, std::size_t length) {
+  if (length < 2 || line[0] != '@') return -1;
+  const std::size_t end = line[length - 1] == '\r' ? length - 1 : length;
+  return PlainDigits({line + 1, end - 1});
+}
 
 constexpr std::size_t kLongestRow = 31;  // so that eight rows and their LF bytes fit in 256 bits
 constexpr std::size_t kWords = 4;
@@ -40,6 +53,26 @@ constexpr auto kRuns = [] {
 }();
 
 }  // namespace
+
+BlmLine ReadBlmLineWhereItStands(InputFile& input) {
+  const std::size_t lineFeed = input.Index().TakeLineFeed();
+  if (lineFeed == BlockIndex::kNone) return {BlmLine::kOther, 0, line_reading::ReadLineBeyondBlock(input)};
+  const std::size_t from = input.Taken();
+  const char* const line = input.Block() + from;
+  const auto takeLine = [&] {
+    input.Take(lineFeed + 1 - from);
+    input.AtEnd();  // the end test after the LF: only its failure matters
+  };
+  if (lineFeed == from || (line[0] != '@' && !IsBlank(line[0]))) {
+    takeLine();
+    return {BlmLine::kPassedOver, 0, {}};
+  }
+  if (const std::int32_t duration = PlainFrameLine(line, lineFeed - from); duration >= 0) {
+    takeLine();
+    return {BlmLine::kPlainFrame, duration, {}};
+  }
+  return {BlmLine::kOther, 0, line_reading::TakeLineInBlock(input, lineFeed)};
+}
 
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   const BlockIndex& index = input.Index();
@@ -72,8 +105,6 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
 
 namespace {
 
-// The longest '@' line taken here: '@', nine digits and a CR.
-constexpr std::size_t kLongestFrameLine = 11;
 constexpr std::size_t kLongestRowsAndLineAfter = BlmFrameShape::kLongest;
 // Bytes of the block that the frame at hand may look at, from its start: the
 // longest frame, and a word after it, which the line after the rows may
@@ -113,10 +144,7 @@ bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& sh
 // takes; a line after them must not open the next frame.
 bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, const Kernels& kernels,
                 std::uint8_t* record) {
-  if (frame[0] != '@') return false;
-  std::size_t end = frameLine;
-  if (frame[end - 1] == '\r') --end;
-  const std::int32_t duration = PlainDigits({frame + 1, end - 1});
+  const std::int32_t duration = PlainFrameLine(frame, frameLine);
   if (duration < 0) return false;
   const char* const rows = frame + frameLine + 1;
   if (shape.lineAfter == 2 && rows[shape.length - 2] == '@') return false;

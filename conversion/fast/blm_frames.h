@@ -3,13 +3,28 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
-#include "conversion/line_feed_pattern.h"
+#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
+
+/// The next line of a BLM movie, read where it stands in the block: a line
+/// whose first byte is neither '@' nor blank keeps that byte first when
+/// trimmed, so it cannot open a frame and is passed over untrimmed; "@" and
+/// one to nine digits (and a CR before the LF) opens a frame whose duration
+/// they are, read in one pass. Any other line is read as ReadMovieLine
+/// reads it, for the rules to decide.
+struct BlmLine {
+  enum Kind { kPassedOver, kPlainFrame, kOther };
+  Kind kind = kOther;
+  std::int32_t duration = 0;  // of a plain frame line
+  std::string_view text;      // of another line
+};
+BlmLine ReadBlmLineWhereItStands(InputFile& input);
 
 /// Reads the eight row lines of a BLM frame and stores their pixels, the
 /// kPixelBytes pixel bytes of a frame record, in one step, when they lie in

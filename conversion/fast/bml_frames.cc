@@ -1,4 +1,4 @@
-#include "conversion/bml_rows.h"
+#include "conversion/fast/bml_frames.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "conversion/frame_run.h"
+#include "conversion/fast/frame_run.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
@@ -164,6 +164,16 @@ std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputF
     if (!StoreBmlRows(texts, pixels, record + kTickBytes, kernels)) return FrameTaken{};
     return FrameTaken{tagLength + 1 + shape.length, shape.lines};
   });
+}
+
+std::optional<std::int32_t> PlainFrameDuration(std::string_view line) {
+  constexpr std::size_t kDigits = 17;  // from the line's start
+  if (line.substr(6, 10) != " DURATION=") return std::nullopt;
+  const std::string_view window = line.substr(std::min(kDigits, line.size()), kMostDigits + 1);
+  const std::size_t quote = window.find('"');
+  if (quote == std::string_view::npos) return std::nullopt;
+  const std::int32_t duration = PlainDigits(window.substr(0, quote));
+  return duration >= 0 ? std::optional(duration) : std::nullopt;
 }
 
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {

@@ -66,7 +66,8 @@ std::string ExtensionKey(std::string_view name) {
 
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink) {
-  RunBatch(folderText, destinationName, logSink, folderTextSink, {});
+  const ConvertOptions defaults;
+  RunBatch(folderText, destinationName, logSink, folderTextSink, defaults);
 }
 
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,

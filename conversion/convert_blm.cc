@@ -71,6 +71,12 @@ bool ReadFrameLine(InputFile& input, bool fast, Report& report, std::int32_t& du
   return OpensFrame(line.text, report, duration);
 }
 
+// The rule of a BLM movie: a line that opens a frame gives its tick bytes,
+// and the eight lines after it are its rows, read whatever they hold, each
+// decoded before the next read moves the line's bytes; a file that ends
+// inside a frame fails with 100. Unless the paths ask for the rules alone,
+// frames and rows of the usual shape are taken whole where they stand, for
+// a report that does not look at each row, and the usual lines read in place.
 template <typename Report>
 void ConvertBlm(const std::string& path, Report& report, const ConversionPaths& paths) {
   InputFile input(path, LetterCase::kKept);
@@ -80,12 +86,10 @@ void ConvertBlm(const std::string& path, Report& report, const ConversionPaths& 
   FrameBuffer frame;
   BlmFrameShape shape;
   while (!input.AtEnd()) {
-    if constexpr (!Report::kLooksAtEachRow) {
-      if (fast) {
-        if (const std::size_t lines = TakeBlmFrames(input, TheOutputFile(), shape)) {
-          report.LinesTaken(lines);
-          continue;
-        }
+    if (fast) {
+      if (const std::size_t lines = TakeFramesWhole(report, [&] { return TakeBlmFrames(input, TheOutputFile(), shape); })) {
+        report.LinesTaken(lines);
+        continue;
       }
     }
     report.NextLine();
@@ -93,22 +97,7 @@ void ConvertBlm(const std::string& path, Report& report, const ConversionPaths& 
     if (!ReadFrameLine(input, fast, report, duration)) continue;
     WriteFrameTicks(duration);
     report.Duration(duration);
-    // The rows are read whatever they hold, each decoded before the next read
-    // moves the line's bytes; a file that ends here fails with 100. Rows of
-    // the usual plain shape are taken all eight in one step.
-    // Those are stored straight into the frame file's batch where it has room.
-    if (fast) {
-      OutputFile& output = TheOutputFile();
-      if (std::uint8_t* const room = output.Room(kPixelBytes)) {
-        if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
-          output.Commit(kPixelBytes);
-          continue;
-        }
-      } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
-        WriteFramePixels(frame);
-        continue;
-      }
-    }
+    if (fast && TakeRowsAtOnce(report, [&] { return TakeBlmRowsIntoFrameFile(input, TheOutputFile()); })) continue;
     for (int row = 0; row < kRows; ++row) {
       report.NextLine();
       const std::string_view text = fast ? ReadLineWhereItStands(input) : ReadMovieLine(input);

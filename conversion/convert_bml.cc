@@ -110,12 +110,10 @@ void ConvertBml(const std::string& path, Report& report, const ConversionPaths& 
   const bool fast = !paths.referenceOnly;
   BmlScanner<Report> scanner(input, report, fast);
   while (!input.AtEnd()) {
-    if constexpr (!Report::kLooksAtEachRow) {
-      if (fast) {
-        if (const std::size_t lines = scanner.TakeFrames()) {
-          report.LinesTaken(lines);
-          continue;
-        }
+    if (fast) {
+      if (const std::size_t lines = TakeFramesWhole(report, [&] { return scanner.TakeFrames(); })) {
+        report.LinesTaken(lines);
+        continue;
       }
     }
     report.NextLine();

@@ -103,6 +103,18 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   return true;
 }
 
+bool TakeBlmRowsIntoFrameFile(InputFile& input, OutputFile& output) {
+  if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+    if (!TakeBlmRows(input, room)) return false;
+    output.Commit(kPixelBytes);
+    return true;
+  }
+  FrameBuffer frame;
+  if (!TakeBlmRows(input, frame.pixels.data())) return false;
+  WriteFramePixels(frame);
+  return true;
+}
+
 namespace {
 
 constexpr std::size_t kLongestRowsAndLineAfter = BlmFrameShape::kLongest;

@@ -40,6 +40,9 @@ BlmLine ReadBlmLineWhereItStands(InputFile& input);
 /// and the pixel bytes, which it may have changed, are all stored anew.
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels);
 
+/// TakeBlmRows into the frame file: straight into its batch where it has room.
+bool TakeBlmRowsIntoFrameFile(InputFile& input, OutputFile& output);
+
 /// The rows of a frame of the usual plain shape and the line after them:
 /// where their LF bytes stand, one bit a byte from the first row's start.
 /// The frames of a movie mostly share one.

@@ -30,42 +30,25 @@ class BmlScanner {
  public:
   BmlScanner(InputFile& input, Report& report, bool fast) : input_(input), report_(report), fast_(fast) {}
 
-  // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
-    if (line.starts_with("<ROW>")) {
-      if (row_ < kRows) {
-        StoreRow(Trim(line.substr(5, kRowTextLength)));
-      } else {
-        report_.RowOutsideFrame();
-      }
-    } else if (line.starts_with("<FRAME")) {
-      if (row_ < kRows) report_.FrameCutOffByNextFrame(row_);
-      report_.FrameBegins();
-      row_ = 0;
-      // A frame without a duration still gets its two tick bytes, for 0 ms.
-      // The usual frame tag is read in one pass.
-      std::optional<std::int32_t> duration;
-      if (fast_) duration = PlainFrameDuration(line);
-      if (!duration) duration = FrameDuration(line);
-      WriteFrameTicks(duration.value_or(0));
-      if (duration) report_.Duration(*duration);
-      // So are its eight rows usually plain: they are taken at once.
-      std::array<const char*, kRows> texts;
-      if (fast_ && TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
-        // Stored straight into the frame file's batch where it has room.
-        OutputFile& output = TheOutputFile();
-        if (std::uint8_t* const room = output.Room(kPixelBytes)) {
-          StoreBmlRows(texts, pixels_, room);
-          output.Commit(kPixelBytes);
+    switch (TagOf(line)) {
+      case BmlTag::kRow:
+        if (row_ < kRows) {
+          StoreRow(Trim(line.substr(kRowTag.size(), kRowTextLength)));
         } else {
-          StoreBmlRows(texts, pixels_, frame_.pixels.data());
-          WriteFramePixels(frame_);
+          report_.RowOutsideFrame();
         }
-        row_ = kRows;
+        break;
+      case BmlTag::kFrame:
+        BeginFrame(line);
+        break;
+      case BmlTag::kBlm: {
+        const auto bits = AttributeValue(line, "BITS=");
+        SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
+        break;
       }
-    } else if (line.starts_with("<BLM")) {
-      const auto bits = AttributeValue(line, "BITS=");
-      SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
+      case BmlTag::kNone:
+        break;
     }
   }
 
@@ -83,6 +66,22 @@ class BmlScanner {
   }
 
  private:
+  void BeginFrame(std::string_view line) {
+    if (row_ < kRows) report_.FrameCutOffByNextFrame(row_);
+    report_.FrameBegins();
+    row_ = 0;
+    // A frame without a duration still gets its two tick bytes, for 0 ms.
+    // The usual frame line is read in one pass.
+    std::optional<std::int32_t> duration;
+    if (fast_) duration = PlainFrameDuration(line);
+    if (!duration) duration = FrameDuration(line);
+    WriteFrameTicks(duration.value_or(0));
+    if (duration) report_.Duration(*duration);
+    // So are its eight rows usually plain: they are taken at once.
+    if (fast_ && TakeRowsAtOnce(report_, [&] { return TakeBmlRowsIntoFrameFile(input_, pixels_, TheOutputFile()); }))
+      row_ = kRows;
+  }
+
   // A movie may repeat its <BLM line; the table is made anew only for a new depth.
   void SetDepth(std::uint8_t depth) {
     if (depth != pixels_.Depth()) pixels_ = BmlPixelTable(depth);

@@ -22,6 +22,19 @@ void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostic
 /// The same by the paths chosen.
 void ConvertBmlFile(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths);
 
+/// The tags of the lines a BML movie is read by, as a trimmed line begins
+/// with them; every other line is passed over. No line begins with two.
+enum class BmlTag { kNone, kRow, kFrame, kBlm };
+inline constexpr std::string_view kRowTag = "<ROW>";
+
+inline BmlTag TagOf(std::string_view line) {
+  // Rows, the most lines, are tried first.
+  if (line.starts_with(kRowTag)) return BmlTag::kRow;
+  if (line.starts_with("<FRAME")) return BmlTag::kFrame;
+  if (line.starts_with("<BLM")) return BmlTag::kBlm;
+  return BmlTag::kNone;
+}
+
 /// The value text of an attribute (name with its '=') in a line: from the
 /// second character after '=' up to the first '"' within 200 characters,
 /// empty when there is none. No value when the line lacks the name.

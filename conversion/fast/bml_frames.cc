@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kLongestFront = 15;
 constexpr std::size_t kRowText = kColumns;
-constexpr std::size_t kTag = 5;  // "<ROW>"
+constexpr std::size_t kTag = kRowTag.size();
 constexpr std::size_t kShortestLine = kTag + kRowText;
 
 // The blank bytes (codes 0-32) at the front of a line of at least 16 bytes;
@@ -31,7 +31,7 @@ std::size_t FrontBlanks(const char* line) {
 // A row line whose row text is its 18 characters after the tag: the line,
 // trimmed, begins with the tag, and its row text loses nothing to trimming.
 bool IsPlainRow(const char* line, std::size_t length, std::size_t front) {
-  return front <= kLongestFront && length >= front + kShortestLine && std::memcmp(line + front, "<ROW>", kTag) == 0 &&
+  return front <= kLongestFront && length >= front + kShortestLine && std::memcmp(line + front, kRowTag.data(), kTag) == 0 &&
          !IsBlank(line[front + kTag]) && !IsBlank(line[front + kTag + kRowText - 1]);
 }
 
@@ -70,8 +70,7 @@ constexpr std::size_t kLongestLook = kLongestTagLine + 1 + kLongestRowsAndLineAf
 // A line, without its LF, that the converter passes over: trimmed, it does
 // not begin with a tag it reads.
 bool IsPassedOver(const char* line, std::size_t length) {
-  const std::string_view text = Trim({line, length});
-  return !text.starts_with("<ROW>") && !text.starts_with("<FRAME") && !text.starts_with("<BLM");
+  return TagOf(Trim({line, length})) == BmlTag::kNone;
 }
 
 // Learns the shape from the frame whose tag line begins at the offset.
@@ -174,6 +173,20 @@ std::optional<std::int32_t> PlainFrameDuration(std::string_view line) {
   if (quote == std::string_view::npos) return std::nullopt;
   const std::int32_t duration = PlainDigits(window.substr(0, quote));
   return duration >= 0 ? std::optional(duration) : std::nullopt;
+}
+
+bool TakeBmlRowsIntoFrameFile(InputFile& input, const BmlPixelTable& pixels, OutputFile& output) {
+  std::array<const char*, kRows> texts;
+  if (!TakeBmlRows(input, texts)) return false;
+  if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+    StoreBmlRows(texts, pixels, room, input.Index().KernelsInUse());
+    output.Commit(kPixelBytes);
+  } else {
+    FrameBuffer frame;
+    StoreBmlRows(texts, pixels, frame.pixels.data(), input.Index().KernelsInUse());
+    WriteFramePixels(frame);
+  }
+  return true;
 }
 
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {

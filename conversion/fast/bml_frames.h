@@ -31,6 +31,10 @@ std::optional<std::int32_t> PlainFrameDuration(std::string_view line);
 /// read one by one. The texts are valid until the file is read again.
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
 
+/// TakeBmlRows, the pixels stored by the table into the frame file: straight
+/// into its batch where it has room.
+bool TakeBmlRowsIntoFrameFile(InputFile& input, const BmlPixelTable& pixels, OutputFile& output);
+
 /// Stores the pixels of eight row texts of 18 characters, the kPixelBytes
 /// pixel bytes of a frame record, as StoreBmlRow does row by row in a frame.
 /// Rows of the characters '0' to '?' (the digits and the six after them) are

@@ -2,7 +2,7 @@
 # Run as root on a fresh Debian 12 machine: missing packages are installed.
 
 BUILD_PACKAGES := cmake ninja-build g++ make qt6-base-dev libgif-dev libpng-dev scdoc
-TEST_PACKAGES  := libgtest-dev libgmock-dev
+TEST_PACKAGES  := libgtest-dev libgmock-dev python3
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev xvfb xauth fonts-wine

@@ -7,12 +7,12 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "conversion/convert_folder.h"
 #include "platform/file_system.h"
+#include "ui/convert_action.h"
 #include "ui/converter_application.h"
 #include "ui/form_rules.h"
 #include "ui/form_font.h"
@@ -35,9 +35,24 @@ QString FromBytes(std::string_view bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-std::string_view View(const QByteArray& bytes) {
-  return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+// The controls a run reads and writes, as this window has them.
+class FormControls final : public varnolux::ui::ConvertForm {
+ public:
+  explicit FormControls(TForm1& form) : form_(form) {}
+
+  std::string FolderText() override { return ToBytes(form_.Edit1->text()).toStdString(); }
+  std::string DestinationName() override { return ToBytes(form_.Edit2->text()).toStdString(); }
+  void ShowFolderText(std::string_view text) override { form_.Edit1->setText(FromBytes(text)); }
+  std::string_view LogLineBreak() const override { return varnolux::ui::kLogLineBreak; }
+  // The box holds its text as UTF-8.
+  std::string LogLine(std::string_view name) override { return FromBytes(name).toStdString(); }
+  void AppendLogLines(varnolux::ui::PendingLog& pending) override {
+    varnolux::ui::AppendPendingLines(*form_.Memo1, pending);
+  }
+
+ private:
+  TForm1& form_;
+};
 
 }  // namespace
 
@@ -98,32 +113,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
 TForm1::~TForm1() = default;
 
 void TForm1::Button1Click() {
-  const QByteArray folderText = ToBytes(Edit1->text());
-  const QByteArray destinationName = ToBytes(Edit2->text());
-  // The run gives the window no turn, so the names go into the box in one
-  // step when it has ended, as they would have stood after one append each.
-  varnolux::ui::PendingLog pending(varnolux::ui::kLogLineBreak);
-  const auto showLog = [&] {
-    try {
-      varnolux::ui::AppendPendingLines(*Memo1, pending);
-    } catch (const std::exception&) {
-      // A log box that takes no more text does not end the run.
-    }
-  };
-  try {
-    varnolux::ConvertFolder(
-        View(folderText), View(destinationName),
-        [&pending](std::string_view line) {
-          try {
-            pending.Add(FromBytes(line).toStdString());
-          } catch (const std::exception&) {
-            // A name that finds no room is dropped; the run goes on.
-          }
-        },
-        [this](std::string_view text) { Edit1->setText(FromBytes(text)); });
-  } catch (...) {
-    showLog();
-    throw;
-  }
-  showLog();
+  FormControls controls(*this);
+  varnolux::ui::RunConversion(controls);
 }

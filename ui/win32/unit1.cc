@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/convert_folder.h"
 #include "platform/file_system.h"
+#include "ui/convert_action.h"
 #include "ui/win32/error_box.h"
 #include "ui/win32/log_box.h"
 #include "ui/win32/resources.h"
@@ -31,6 +31,25 @@ std::string WindowText(HWND control) {
   text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), length + 1)));
   return text;
 }
+
+// The controls a run reads and writes, as this window has them; the edit
+// controls hold their text in the system's code page, as the names come.
+class FormControls final : public varnolux::ui::ConvertForm {
+ public:
+  explicit FormControls(TForm1& form) : form_(form) {}
+
+  std::string FolderText() override { return WindowText(form_.Edit1); }
+  std::string DestinationName() override { return WindowText(form_.Edit2); }
+  void ShowFolderText(std::string_view text) override { SetWindowTextA(form_.Edit1, std::string(text).c_str()); }
+  std::string_view LogLineBreak() const override { return varnolux::win32::kLogLineBreak; }
+  std::string LogLine(std::string_view name) override { return std::string(name); }
+  void AppendLogLines(varnolux::ui::PendingLog& pending) override {
+    varnolux::win32::AppendPendingLines(form_.Memo1, pending);
+  }
+
+ private:
+  TForm1& form_;
+};
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW formClass{};
@@ -124,34 +143,8 @@ HWND TForm1::CreateControl(const ControlEntry& entry, HINSTANCE instance, int id
 }
 
 void TForm1::Button1Click() {
-  const std::string folderText = WindowText(Edit1);
-  const std::string destinationName = WindowText(Edit2);
-  // The run gives the window no turn, so the names go into the box in one
-  // step when it has ended, as they would have stood after one append each.
-  varnolux::ui::PendingLog pending(varnolux::win32::kLogLineBreak);
-  const auto showLog = [&] {
-    try {
-      varnolux::win32::AppendPendingLines(Memo1, pending);
-    } catch (const std::exception&) {
-      // A log box that takes no more text does not end the run.
-    }
-  };
-  try {
-    varnolux::ConvertFolder(
-        folderText, destinationName,
-        [&pending](std::string_view line) {
-          try {
-            pending.Add(line);
-          } catch (const std::exception&) {
-            // A name that finds no room is dropped; the run goes on.
-          }
-        },
-        [this](std::string_view text) { SetWindowTextA(Edit1, std::string(text).c_str()); });
-  } catch (...) {
-    showLog();
-    throw;
-  }
-  showLog();
+  FormControls controls(*this);
+  varnolux::ui::RunConversion(controls);
 }
 
 LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 #include "conversion/conversion_paths.h"
 #include "conversion/diagnostics.h"
 #include "conversion/frame_rows.h"
+#include "conversion/pixel_rules.h"
 
 namespace varnolux {
 
@@ -19,9 +20,6 @@ void ConvertBlmFile(const std::string& path);
 void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics);
 /// The same by the paths chosen.
 void ConvertBlmFile(const std::string& path, const DiagnosticOptions& diagnostics, const ConversionPaths& paths);
-
-/// The pixel of a BLM row character: '0' is dark (0), anything else bright (7).
-constexpr std::uint8_t BlmPixel(char character) { return character == '0' ? 0 : 7; }
 
 /// Decodes the pixels of one row line (characters 1 to 18) into that row of
 /// the frame's rows; a shorter line leaves its last columns dark.

@@ -146,18 +146,6 @@ std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
 
 }  // namespace
 
-std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
-  if (depth >= 3) {
-    // A level below 0 wraps as an unsigned 32-bit number, and the shift
-    // count wraps at 32.
-    const auto value = static_cast<std::uint32_t>(BmlLevel(character));
-    return static_cast<std::uint8_t>(value >> ((depth - 3) % 32));
-  }
-  // Below depth 3 the level wraps at 8 bits, and is scaled up.
-  const unsigned value = static_cast<std::uint8_t>(BmlLevel(character));
-  return static_cast<std::uint8_t>(value << (3 - depth));
-}
-
 BmlPixelTable::BmlPixelTable(std::uint8_t depth) : depth_(depth) {
   for (std::size_t character = 0; character < pixels_.size(); ++character)
     pixels_[character] = BmlPixel(static_cast<unsigned char>(character), depth);

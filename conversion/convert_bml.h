@@ -9,6 +9,7 @@
 #include "conversion/conversion_paths.h"
 #include "conversion/diagnostics.h"
 #include "conversion/frame.h"
+#include "conversion/pixel_rules.h"
 
 namespace varnolux {
 
@@ -39,14 +40,6 @@ inline BmlTag TagOf(std::string_view line) {
 /// second character after '=' up to the first '"' within 200 characters,
 /// empty when there is none. No value when the line lacks the name.
 std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name);
-
-/// The level a row character stands for: its code less that of '0', below
-/// 0 for the characters before '0'.
-constexpr int BmlLevel(unsigned char character) { return static_cast<int>(character) - '0'; }
-
-/// The pixel byte of a row character at a depth of bits per pixel: its level
-/// scaled to the display's 3 bits and never clamped.
-std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth);
 
 /// The pixel bytes of all 256 row characters at one depth, each given by
 /// BmlPixel. Made once when a movie sets its depth, so that a row costs one

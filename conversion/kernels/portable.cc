@@ -2,12 +2,11 @@
 // processor without a kernel of its own runs, and the measure of the others.
 #include <cstddef>
 
-#include "conversion/convert_blm.h"
-#include "conversion/convert_bml.h"
 #include "conversion/frame_layout.h"
 #include "conversion/kernels/block_scan.h"
 #include "conversion/kernels/kernels.h"
 #include "conversion/movie_bytes.h"
+#include "conversion/pixel_rules.h"
 
 namespace varnolux::kernels {
 namespace {

@@ -152,7 +152,7 @@ bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& sh
 
 // Stores the record of a frame whose '@' line has the given length and whose
 // rows have the shape: the duration of "@" and one to nine digits (and a CR
-// before the LF), which ReadFrameLine parses, and rows that TakeBlmRows
+// before the LF), as PlainFrameLine reads it, and rows that TakeBlmRows
 // takes; a line after them must not open the next frame.
 bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, const Kernels& kernels,
                 std::uint8_t* record) {

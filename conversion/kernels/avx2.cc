@@ -16,11 +16,10 @@ template <bool kUpperCase>
   const __m256i moveLowerToBottom = _mm256_set1_epi8(static_cast<char>(128 - 'a'));
   const __m256i belowLowerEnd = _mm256_set1_epi8(static_cast<char>(-128 + 26));
   const __m256i caseBit = _mm256_set1_epi8('a' - 'A');
-  CarriageReturnCheck check;
-  for (std::size_t group = 0; group < block.size() / 64; ++group) {
+  return ScanInGroups<kUpperCase>(block, lineFeeds, [&](char* group) __attribute__((target("avx2"))) {
     GroupBits bits;
     for (int step = 0; step < 2; ++step) {
-      auto* const at = reinterpret_cast<__m256i*>(block.data() + 64 * group + 32 * step);
+      auto* const at = reinterpret_cast<__m256i*>(group + 32 * step);
       const __m256i v = _mm256_loadu_si256(at);
       const auto lineFeedBits =
           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
@@ -33,10 +32,8 @@ template <bool kUpperCase>
         _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
       }
     }
-    lineFeeds[group] = bits.lineFeeds;
-    check.Note(bits);
-  }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+    return bits;
+  });
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ template <bool kUpperCase>
   const __m512i lowerStart = _mm512_set1_epi8('a');
   const __m512i letters = _mm512_set1_epi8(26);
   const __m512i caseBit = _mm512_set1_epi8('a' - 'A');
-  CarriageReturnCheck check;
-  for (std::size_t group = 0; group < block.size() / 64; ++group) {
-    auto* const at = block.data() + 64 * group;
+  return ScanInGroups<kUpperCase>(block, lineFeeds, [&](char* at) __attribute__((target("avx512bw"))) {
     const __m512i v = _mm512_loadu_si512(at);
     GroupBits bits;
     bits.lineFeeds = _mm512_cmpeq_epi8_mask(v, lineFeed);
@@ -27,10 +25,8 @@ template <bool kUpperCase>
       const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, lowerStart), letters);
       _mm512_storeu_si512(at, _mm512_mask_sub_epi8(v, lower, v, caseBit));
     }
-    lineFeeds[group] = bits.lineFeeds;
-    check.Note(bits);
-  }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+    return bits;
+  });
 }
 
 }  // namespace

@@ -60,4 +60,21 @@ bool ScanTail(std::span<char> block, std::uint64_t* lineFeeds, CarriageReturnChe
   return check.FoundInner();
 }
 
+// The scan of a block group by group: scanGroup(at) gives the LF and CR
+// bits of the 64 bytes at the pointer, upper-casing them if asked, in the
+// steps of one instruction set; the bytes after the last whole group are
+// scanned one by one. Returns whether a CR stands anywhere but right
+// before an LF.
+template <bool kUpperCase, typename ScanGroup>
+[[gnu::always_inline]] inline bool ScanInGroups(std::span<char> block, std::uint64_t* lineFeeds,
+                                                ScanGroup scanGroup) {
+  CarriageReturnCheck check;
+  for (std::size_t group = 0; group < block.size() / 64; ++group) {
+    const GroupBits bits = scanGroup(block.data() + 64 * group);
+    lineFeeds[group] = bits.lineFeeds;
+    check.Note(bits);
+  }
+  return ScanTail<kUpperCase>(block, lineFeeds, check);
+}
+
 }  // namespace varnolux::kernels

@@ -13,13 +13,7 @@ namespace {
 
 template <bool kUpperCase>
 bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
-  CarriageReturnCheck check;
-  for (std::size_t group = 0; group < block.size() / 64; ++group) {
-    const GroupBits bits = ScanBytes<kUpperCase>(block.data() + 64 * group, 64);
-    lineFeeds[group] = bits.lineFeeds;
-    check.Note(bits);
-  }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+  return ScanInGroups<kUpperCase>(block, lineFeeds, [](char* group) { return ScanBytes<kUpperCase>(group, 64); });
 }
 
 bool StoreBlmRows(const char* first, std::size_t stride, std::uint8_t* pixels) {

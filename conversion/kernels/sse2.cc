@@ -20,11 +20,10 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
   const __m128i moveLowerToBottom = _mm_set1_epi8(static_cast<char>(128 - 'a'));
   const __m128i belowLowerEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
   const __m128i caseBit = _mm_set1_epi8('a' - 'A');
-  CarriageReturnCheck check;
-  for (std::size_t group = 0; group < block.size() / 64; ++group) {
+  return ScanInGroups<kUpperCase>(block, lineFeeds, [&](char* group) {
     GroupBits bits;
     for (int step = 0; step < 4; ++step) {
-      auto* const at = reinterpret_cast<__m128i*>(block.data() + 64 * group + 16 * step);
+      auto* const at = reinterpret_cast<__m128i*>(group + 16 * step);
       const __m128i v = _mm_loadu_si128(at);
       const auto lineFeedBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
       const auto carriageReturnBits =
@@ -36,10 +35,8 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
         _mm_storeu_si128(at, _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
       }
     }
-    lineFeeds[group] = bits.lineFeeds;
-    check.Note(bits);
-  }
-  return ScanTail<kUpperCase>(block, lineFeeds, check);
+    return bits;
+  });
 }
 
 }  // namespace

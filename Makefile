@@ -62,11 +62,15 @@ fuzz: deps-build deps-fuzz
 	done
 
 # Optimised build, a corpus of our own made once in build/bench/, then the
-# timings against cat and one-byte batches, and the micro-benchmarks.
+# timings against cat, the I/O floor and one-byte batches, the peak memory on
+# 1 GiB lines, and the micro-benchmarks. BENCH_ARGS goes to run_bench.py, e.g.
+# BENCH_ARGS="--compare ../old/build/bench --compare-label old" for a second
+# build taking turns with this one.
+BENCH_ARGS ?=
 bench: deps-build deps-bench
 	cmake --preset bench
 	cmake --build --preset bench
-	python3 bench/run_bench.py --build build/bench
+	python3 bench/run_bench.py --build build/bench $(BENCH_ARGS)
 	bench/count_instructions.sh build/bench
 	@echo; echo "The conversion's own processor time, the corpora held in memory (fastest and median of 15 runs):"
 	build/bench/bench/convert-in-memory build/bench/bench-work/corpus-200MB 15

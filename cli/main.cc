@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "cli/diagnostic_line.h"
-#include "cli/process_setup.h"
 #include "cli/write_line.h"
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ int Usage(std::FILE* stream, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  varnolux::PrepareStandardStreams();
+  // The log never ends a run: a line that cannot be written is dropped.
+  varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kFailsTheWrite);
 
   std::vector<std::string_view> operands;
   bool optionsEnded = false;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "frames/lamp_picture.h"
-#include "frames/platform/terminal.h"
+#include "platform/terminal.h"
 
 namespace varnolux::frames {
 

@@ -20,8 +20,9 @@ SheetLayout::SheetLayout(const LampPainter& lamps, std::uint64_t frameCount, std
   height = rows * static_cast<std::uint64_t>(lamps.Height()) + (rows + 1) * gap;
 }
 
-SheetPainter::SheetPainter(const LampPainter& lamps, const SheetLayout& layout, FrameReader& reader)
-    : lamps_(lamps), layout_(layout), reader_(reader) {}
+SheetPainter::SheetPainter(const LampPainter& lamps, const SheetLayout& layout,
+                           std::span<const FrameRecord> frames)
+    : lamps_(lamps), layout_(layout), frames_(frames) {}
 
 void SheetPainter::Paint(int y, std::span<std::uint8_t> row) {
   std::fill(row.begin(), row.end(), LampPainter::kSheetGapIndex);
@@ -29,18 +30,11 @@ void SheetPainter::Paint(int y, std::span<std::uint8_t> row) {
   const std::uint64_t within = static_cast<std::uint64_t>(y) % pitch;
   const std::uint64_t gridRow = static_cast<std::uint64_t>(y) / pitch;
   if (within < layout_.gap || gridRow >= layout_.rows) return;
-  if (gridRow != loadedGridRow_) {
-    gridRow_.clear();
-    for (std::uint64_t i = 0; i < layout_.columns; ++i) {
-      const FrameRecord* record = reader_.Next();
-      if (!record) break;
-      gridRow_.push_back(*record);
-    }
-    loadedGridRow_ = gridRow;
-  }
+  const std::uint64_t first = std::min<std::uint64_t>(gridRow * layout_.columns, frames_.size());
+  const std::uint64_t count = std::min<std::uint64_t>(layout_.columns, frames_.size() - first);
   const int lampY = static_cast<int>(within - layout_.gap);
   std::size_t x = layout_.gap;
-  for (const FrameRecord& record : gridRow_) {
+  for (const FrameRecord& record : frames_.subspan(first, count)) {
     lamps_.PaintRow(record, lampY, row.subspan(x, static_cast<std::size_t>(lamps_.Width())));
     x += static_cast<std::size_t>(lamps_.Width()) + layout_.gap;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "frames/lamp_picture.h"
@@ -17,19 +18,21 @@ struct SheetLayout {
   std::uint64_t width, height;  // in pixels
 };
 
-/// The sheet's picture, reading the frames in order from the reader as the
-/// rows of the picture reach them: one row of frames in memory at a time.
+/// The most frames a contact sheet shows: all of them are held in memory
+/// (about 17 MB), since the sheet's size must be known before its first row
+/// and an input is read only once.
+inline constexpr std::uint64_t kSheetMaxFrames = 100000;
+
+/// The sheet's picture of the frames, in order.
 class SheetPainter final : public RowPainter {
  public:
-  SheetPainter(const LampPainter& lamps, const SheetLayout& layout, FrameReader& reader);
+  SheetPainter(const LampPainter& lamps, const SheetLayout& layout, std::span<const FrameRecord> frames);
   void Paint(int y, std::span<std::uint8_t> row) override;
 
  private:
   const LampPainter& lamps_;
   const SheetLayout& layout_;
-  FrameReader& reader_;
-  std::vector<FrameRecord> gridRow_;
-  std::uint64_t loadedGridRow_ = UINT64_MAX;
+  std::span<const FrameRecord> frames_;
 };
 
 }  // namespace varnolux::frames

@@ -18,4 +18,11 @@ class FileError : public std::runtime_error {
   std::string name_;
 };
 
+/// An open or a read waiting for its file that an interrupt ended while
+/// interrupts are caught (a player waiting for its input when Ctrl-C comes).
+class WaitInterrupted : public std::exception {
+ public:
+  const char* what() const noexcept override { return "interrupted"; }
+};
+
 }  // namespace varnolux::frames

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frames/commands.h"
-#include "frames/platform/files.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ int WrongUsage(std::string_view message, std::string_view usage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareStandardStreams();
+  // A viewer piped into a program that stops reading ends quietly with it.
+  varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kEndsTheProgram);
   if (argc < 2) return Print(stderr, kUsage, kWrongUsage);
   const std::string_view first = argv[1];
   if (first == "--help") return Print(stdout, kUsage, kDone);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frames/file_error.h"
-#include "frames/platform/files.h"
+#include "frames/files.h"
 
 namespace varnolux::frames {
 

@@ -1,11 +1,12 @@
 // play: the frames in place in the terminal at their own speed.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "frames/commands.h"
 #include "frames/named_input.h"
-#include "frames/platform/terminal.h"
+#include "platform/terminal.h"
 
 namespace varnolux::frames {
 namespace {
@@ -44,19 +45,44 @@ bool WaitUntil(Clock::time_point moment) {
   return false;
 }
 
+// The next record, or nullptr at the end and when an interrupt ends a read
+// that waits for input (a pipe whose writer stalls).
+const FrameRecord* NextUnlessInterrupted(FrameReader& reader) {
+  try {
+    return reader.Next();
+  } catch (const WaitInterrupted&) {
+    return nullptr;
+  }
+}
+
+// Opens the file for a round unless it is open; false when interrupted
+// (a named pipe that waits for its writer).
+bool OpenUnlessInterrupted(std::optional<NamedInput>& input, const std::string& name) {
+  try {
+    if (!input) input.emplace(name);
+    return true;
+  } catch (const WaitInterrupted&) {
+    return false;
+  }
+}
+
 // Plays the file once; false when interrupted.
-bool PlayOnce(const std::string& name, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
-  NamedInput input(name);
+bool PlayOnce(NamedInput& input, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
   FrameReader reader(input);
-  while (const FrameRecord* record = reader.Next()) {
+  while (const FrameRecord* record = NextUnlessInterrupted(reader)) {
     std::string text = drawnBefore ? "\x1b[" + std::to_string(kDrawnFrameLines) + "A\r" : "";
     text += InPlace(DrawFrame(*record, mode));
-    if (!WriteOut(text)) throw FileError("cannot write", "standard output");
+    if (!WriteOut(text)) {
+      // A write to the terminal that an interrupt cut short is no failure.
+      if (Interrupted()) return false;
+      throw FileError("cannot write", "standard output");
+    }
     drawnBefore = true;
     // A frame of 0 ticks is shown for one tick, so that it is seen at all.
     next += std::chrono::milliseconds(std::max<std::uint32_t>(record->Milliseconds(), kTickMilliseconds));
     if (!WaitUntil(next)) return false;
   }
+  if (Interrupted()) return false;
   if (reader.Frames() == 0) throw FileError("no frames to play");
   return true;
 }
@@ -70,19 +96,26 @@ int RunPlay(const Arguments& arguments) {
     throw UsageError("play draws in a terminal, and standard output is none; use show to print frames");
   if (loop && name == "-") throw UsageError("--loop needs a file: standard input can be read only once");
   try {
-    // Opened once before the cursor is touched, so that a missing file is only a message.
-    NamedInput{name};
+    // Opened before the cursor is touched, so that a missing file is only a
+    // message, and read once a round: a named pipe is fed once.
+    std::optional<NamedInput> input(std::in_place, name);
     CatchInterrupts();
     const ColourMode mode = ChooseColourMode(false);
     const HiddenCursor hidden;
     bool drawnBefore = false;
     Clock::time_point next = Clock::now();
+    bool played = true;
     do {
-      if (!PlayOnce(name, mode, drawnBefore, next)) {
-        WriteOut("\x1b[0m\n");
-        return kInterrupted;
-      }
-    } while (loop);
+      played = OpenUnlessInterrupted(input, name) && PlayOnce(*input, mode, drawnBefore, next);
+      input.reset();
+    } while (played && loop);
+    if (!played) {
+      // A write that the interrupt cut short left an error on the stream; it
+      // says nothing of the writes that put the terminal right.
+      std::clearerr(stdout);
+      WriteOut("\x1b[0m\n");
+      return kInterrupted;
+    }
     return kDone;
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));

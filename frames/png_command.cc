@@ -1,9 +1,8 @@
 // png: one frame, or every frame on a contact sheet, as a PNG of lamps.
-#include <optional>
+#include <vector>
 
 #include "frames/commands.h"
 #include "frames/contact_sheet.h"
-#include "frames/memory_source.h"
 #include "frames/named_input.h"
 #include "frames/png_writer.h"
 
@@ -31,33 +30,31 @@ int WriteFrame(const std::string& name, const std::string& outName, const LampPa
   return kDone;
 }
 
-// The sheet's size must be known before its first row: a file is read twice,
-// standard input once into memory.
+// The sheet's size must be known before its first row, and the input is read
+// once (a pipe or a named pipe gives its bytes only once): its frames are
+// held in memory, at most kSheetMaxFrames of them, and counted to the end.
 int WriteSheet(const std::string& name, const std::string& outName, const LampPainter& lamps,
                std::uint64_t columns) {
-  NamedInput first(name);
-  const bool fromStandardInput = first.IsStandardInput();
-  std::vector<std::uint8_t> held;
-  if (fromStandardInput) held = ReadAll(first);
-  MemorySource heldForCounting(held);
-  FrameReader counter(fromStandardInput ? static_cast<ByteSource&>(heldForCounting) : first);
-  while (counter.Next()) {
-  }
-  const std::uint64_t frames = counter.Frames(), trailing = counter.TrailingBytes();
-  if (frames == 0) throw FileError("no frames to draw", first.name());
+  NamedInput input(name);
+  FrameReader reader(input);
+  std::vector<FrameRecord> held;
+  while (const FrameRecord* record = reader.Next())
+    if (held.size() < kSheetMaxFrames) held.push_back(*record);
+  const std::uint64_t frames = reader.Frames(), trailing = reader.TrailingBytes();
+  if (frames == 0) throw FileError("no frames to draw", input.name());
   const SheetLayout layout(lamps, frames, columns);
   if (layout.width > kPngMaxSide || layout.height > kPngMaxSide)
     throw FileError("a sheet of " + std::to_string(frames) + " frames would be " +
                         std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                         " pixels, more than the " + std::to_string(kPngMaxSide) +
                         " a side that PNG readers take; choose --columns or --scale",
-                    first.name());
+                    input.name());
+  if (frames > kSheetMaxFrames)
+    throw FileError("a sheet of " + std::to_string(frames) + " frames is more than the " +
+                        std::to_string(kSheetMaxFrames) + " that one sheet shows; use gif for them all",
+                    input.name());
 
-  std::optional<NamedInput> again;
-  if (!fromStandardInput) again.emplace(name);
-  MemorySource heldForDrawing(held);
-  FrameReader reader(again ? static_cast<ByteSource&>(*again) : heldForDrawing);
-  SheetPainter painter(lamps, layout, reader);
+  SheetPainter painter(lamps, layout, held);
   try {
     ReplacingOutputFile out(outName);
     WritePng(out.stream(), static_cast<int>(layout.width), static_cast<int>(layout.height),
@@ -66,7 +63,7 @@ int WriteSheet(const std::string& name, const std::string& outName, const LampPa
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? outName : error.name());
   }
-  WarnOfTrailingBytes(first.name(), trailing);
+  WarnOfTrailingBytes(input.name(), trailing);
   return kDone;
 }
 

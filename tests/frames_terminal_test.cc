@@ -7,10 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 
+#include "tests/fed_pipes_posix.h"
 #include "tests/frames_support.h"
 #include "tests/test_support.h"
 
@@ -20,13 +25,19 @@ namespace {
 struct TerminalRun {
   int exitStatus = -1;
   std::string output;
+  std::chrono::steady_clock::duration sinceInterrupt{};  // from SIGINT to the end of the output
 };
+
+using Clock = std::chrono::steady_clock;
 
 // Runs the program on a new terminal with the environment variables given
 // ("NAME=value", or "NAME" to unset). With interruptOn, sends SIGINT once
-// the output contains it.
+// the output contains it, and interruptAfter more has passed. With
+// standardInput, that descriptor is the program's standard input instead of
+// the terminal.
 TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment, const std::string& interruptOn = "") {
+                          const std::vector<std::string>& environment, const std::string& interruptOn = "",
+                          int standardInput = -1, Clock::duration interruptAfter = {}) {
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid < 0) throw std::runtime_error("forkpty failed");
@@ -38,6 +49,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
       else
         ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
+    if (standardInput >= 0) ::dup2(standardInput, STDIN_FILENO);
     std::vector<char*> argv{const_cast<char*>(VARNOLUX_FRAMES)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -46,11 +58,18 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
   }
   TerminalRun run;
   bool interrupted = interruptOn.empty();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::optional<Clock::time_point> interruptAt;
+  Clock::time_point interruptedAt{};
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
   for (;;) {
+    if (!interrupted && interruptAt && Clock::now() >= *interruptAt) {
+      ::kill(pid, SIGINT);
+      interrupted = true;
+      interruptedAt = Clock::now();
+    }
     pollfd ready{terminal, POLLIN, 0};
-    if (::poll(&ready, 1, 100) < 0 && errno != EINTR) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (::poll(&ready, 1, 10) < 0 && errno != EINTR) break;
+    if (Clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       break;
     }
@@ -59,11 +78,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
     const ssize_t n = ::read(terminal, buffer, sizeof buffer);
     if (n <= 0) break;  // EIO once the child and its terminal are gone
     run.output.append(buffer, static_cast<std::size_t>(n));
-    if (!interrupted && run.output.find(interruptOn) != std::string::npos) {
-      ::kill(pid, SIGINT);
-      interrupted = true;
-    }
+    if (!interruptAt && !interruptOn.empty() && run.output.find(interruptOn) != std::string::npos)
+      interruptAt = Clock::now() + interruptAfter;
   }
+  if (!interruptOn.empty() && interrupted) run.sinceInterrupt = Clock::now() - interruptedAt;
   ::close(terminal);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -128,6 +146,54 @@ TEST_F(FramesTerminal, CtrlCStopsALoopAndShowsTheCursorAgain) {
   EXPECT_EQ(run.exitStatus, 130);
   EXPECT_TRUE(run.output.starts_with("\x1b[?25l"));
   EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;
+}
+
+// Ctrl-C ends play at once wherever it is: waiting for the first frame or
+// for the next one from a pipe that stalls (its writer keeps it open and
+// writes nothing more), between frames, or waiting to open a named pipe
+// again for the next round. The cursor comes back and the status is 130.
+// Ctrl-C comes a while after the last frame shows, when the frame's own
+// tick is long over and play waits for its input.
+TEST_F(FramesTerminal, CtrlCEndsPlayAtOnceWhileItWaitsForInput) {
+  const std::string slow = testing::FlatRecord(3000, 4);  // a minute
+  const std::string quick = testing::FlatRecord(1, 6);
+  const struct {
+    std::string state;
+    std::vector<std::string> arguments;  // "PIPE" is the named pipe's path
+    std::string fed;                     // on standard input, or into the named pipe
+    bool namedPipe;
+    std::string interruptOn;
+  } cases[] = {
+      {"waiting for the first frame", {"play", "-"}, "", false, "\x1b[?25l"},
+      {"waiting for the next frame", {"play", "-"}, quick, false, "frame 0,"},
+      {"waiting for a partial frame's rest", {"play", "-"}, quick + quick.substr(0, 70), false, "frame 0,"},
+      {"between frames", {"play", "-"}, slow, false, "frame 0,"},
+      {"waiting for the pipe's next writer", {"play", "--loop", "PIPE"}, quick, true, "frame 0,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    int stalling[2];
+    ASSERT_EQ(::pipe2(stalling, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(stalling[1], c.fed.data(), c.fed.size()), static_cast<ssize_t>(c.fed.size()));
+    const std::string fifoPath = work / "pipe";
+    std::optional<testing::FifoFedOnce> fifo;
+    if (c.namedPipe) fifo.emplace(fifoPath, c.fed);
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments)
+      if (argument == "PIPE") argument = fifoPath;
+
+    const TerminalRun run = RunOnTerminal(arguments, {"NO_COLOR=1"}, c.interruptOn,
+                                          c.namedPipe ? -1 : stalling[0], std::chrono::milliseconds(300));
+    ::close(stalling[0]);
+    ::close(stalling[1]);  // only now: the pipe stalls until the end
+    fifo.reset();
+    std::filesystem::remove(fifoPath);
+
+    EXPECT_EQ(run.exitStatus, 130) << run.output;
+    EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;
+    // Nothing else ends the run before the test's own limit of 20 s.
+    EXPECT_LT(run.sinceInterrupt, std::chrono::seconds(5));
+  }
 }
 
 }  // namespace

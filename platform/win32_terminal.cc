@@ -4,16 +4,21 @@
 
 #include <atomic>
 
-#include "frames/platform/terminal.h"
+#include "platform/terminal.h"
 
-namespace varnolux::frames {
+namespace varnolux {
 namespace {
 
 std::atomic<bool> interrupted{false};
+std::atomic<bool> catching{false};
+// The thread that called CatchInterrupts, whose waiting read an interrupt cancels.
+HANDLE catchingThread = nullptr;
 
-// Runs on a thread of its own: the player notices the flag between frames.
+// Runs on a thread of its own. A read that has not begun yet sees the flag
+// before it begins (win32_sequential_files.cc).
 BOOL WINAPI NoteInterrupt(DWORD) {
   interrupted = true;
+  if (catchingThread) ::CancelSynchronousIo(catchingThread);
   return TRUE;
 }
 
@@ -32,8 +37,16 @@ bool EnableTerminalSequences() {
          ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
-void CatchInterrupts() { ::SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
+void CatchInterrupts() {
+  if (!catchingThread)
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &catchingThread,
+                      THREAD_TERMINATE, FALSE, 0);
+  ::SetConsoleCtrlHandler(NoteInterrupt, TRUE);
+  catching = true;
+}
+
+bool CatchingInterrupts() { return catching; }
 
 bool Interrupted() { return interrupted; }
 
-}  // namespace varnolux::frames
+}  // namespace varnolux

@@ -1,4 +1,4 @@
-// Frame files and pictures on Windows.
+// Files read once and files written whole, on Windows.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -6,33 +6,37 @@
 #include <atomic>
 #include <cstdio>
 
-#include "frames/file_error.h"
-#include "frames/platform/files.h"
+#include "platform/sequential_files.h"
+#include "platform/terminal.h"
 
-namespace varnolux::frames {
+namespace varnolux {
 namespace {
+
+using Kind = FileFault::Kind;
 
 bool IsFolder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string Reason(DWORD error, const std::string& path) {
+// The path tells a folder from a file that refuses access, which Windows reports alike.
+FileFault Fault(DWORD error, const std::string& path) {
+  const int number = static_cast<int>(error);
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
-      return "no such file";
+      return {Kind::kNoSuchFile, number};
     case ERROR_ACCESS_DENIED:
-      return IsFolder(path) ? "is a folder" : "permission denied";
+      return {IsFolder(path) ? Kind::kIsAFolder : Kind::kPermissionDenied, number};
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return "in use by another program";
+      return {Kind::kInUse, number};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return "no space left on the device";
+      return {Kind::kNoSpace, number};
     default:
-      return "error " + std::to_string(error);
+      return {Kind::kOther, number};
   }
 }
 
@@ -45,38 +49,57 @@ std::size_t FolderEnd(const std::string& path) {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& name) {
+std::string SystemErrorText(int systemError) { return "error " + std::to_string(systemError); }
+
+SequentialInput::~SequentialInput() {
+  if (owned_) ::CloseHandle(AsHandle(handle_));
+}
+
+FileFault SequentialInput::Open(const std::string& name) {
   if (name == "-") {
     handle_ = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_INPUT_HANDLE));
-    return;
+    open_ = true;
+    return {};
   }
   const HANDLE file =
       ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw FileError(Reason(::GetLastError(), name));
+  if (file == INVALID_HANDLE_VALUE) return Fault(::GetLastError(), name);
   handle_ = reinterpret_cast<std::intptr_t>(file);
-  owned_ = true;
+  open_ = owned_ = true;
+  return {};
 }
 
-InputFile::~InputFile() {
-  if (owned_) ::CloseHandle(AsHandle(handle_));
-}
-
-std::size_t InputFile::Read(std::span<std::uint8_t> bytes) {
+FileFault SequentialInput::Read(std::span<std::uint8_t> bytes, std::size_t* got) {
+  *got = 0;
   const HANDLE file = AsHandle(handle_);
-  if (file == nullptr || file == INVALID_HANDLE_VALUE) return 0;  // no standard input at all
-  DWORD got = 0;
+  if (file == nullptr || file == INVALID_HANDLE_VALUE) return {};  // no standard input at all
+  // An interrupt that came before the read begins; one that comes while it
+  // waits cancels it (win32_terminal.cc).
+  if (CatchingInterrupts() && Interrupted()) return {Kind::kInterrupted, ERROR_OPERATION_ABORTED};
+  DWORD n = 0;
   const DWORD wanted = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-  if (!::ReadFile(file, bytes.data(), wanted, &got, nullptr)) {
+  if (!::ReadFile(file, bytes.data(), wanted, &n, nullptr)) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;  // the writer is done
-    throw FileError("cannot read: " + Reason(error, ""));
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {};  // the writer is done
+    if (error == ERROR_OPERATION_ABORTED && Interrupted())
+      return {Kind::kInterrupted, static_cast<int>(error)};
+    return Fault(error, "");
   }
-  return got;
+  *got = n;
+  return {};
 }
 
-ReplacingOutputFile::ReplacingOutputFile(const std::string& target) : target_(target) {
+ReplacingFile::~ReplacingFile() {
+  if (stream_) {
+    std::fclose(stream_);
+    ::DeleteFileA(temporary_.c_str());
+  }
+}
+
+FileFault ReplacingFile::Create(const std::string& target) {
   static std::atomic<unsigned> counter{0};
+  target_ = target;
   const std::size_t folderEnd = FolderEnd(target);
   const std::string stem = target.substr(0, folderEnd) + "." + target.substr(folderEnd) + ".tmp-" +
                            std::to_string(::GetCurrentProcessId()) + "-";
@@ -88,8 +111,7 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& target) : target_(ta
                          nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
-  if (file == INVALID_HANDLE_VALUE)
-    throw FileError("cannot write: " + Reason(error, target.substr(0, folderEnd)));
+  if (file == INVALID_HANDLE_VALUE) return Fault(error, target.substr(0, folderEnd));
   const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_BINARY);
   stream_ = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
   if (!stream_) {
@@ -98,37 +120,26 @@ ReplacingOutputFile::ReplacingOutputFile(const std::string& target) : target_(ta
     else
       ::CloseHandle(file);
     ::DeleteFileA(temporary_.c_str());
-    throw FileError("cannot write: out of memory");
+    return {Kind::kOutOfMemory, 0};
   }
+  return {};
 }
 
-ReplacingOutputFile::~ReplacingOutputFile() {
-  if (stream_) {
-    std::fclose(stream_);
-    ::DeleteFileA(temporary_.c_str());
-  }
-}
-
-void ReplacingOutputFile::Commit() {
+FileFault ReplacingFile::Commit() {
   const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (!flushed || !closed) {
     ::DeleteFileA(temporary_.c_str());
-    throw FileError("cannot write: no space left on the device");
+    // The C library keeps no system error of its own: a write that failed ran out of room.
+    return {Kind::kNoSpace, ERROR_DISK_FULL};
   }
   if (!::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD error = ::GetLastError();
     ::DeleteFileA(temporary_.c_str());
-    throw FileError("cannot write: " + Reason(error, target_));
+    return Fault(error, target_);
   }
+  return {};
 }
 
-// Text and pictures leave as bytes: no LF becomes CR LF.
-void PrepareStandardStreams() {
-  for (std::FILE* stream : {stdout, stderr}) {
-    if (const int fd = _fileno(stream); fd >= 0) _setmode(fd, _O_BINARY);
-  }
-}
-
-}  // namespace varnolux::frames
+}  // namespace varnolux

@@ -1,8 +1,8 @@
 #pragma once
 
-// The terminal of varnolux-frames, one implementation per platform.
+// The terminal (the console on Windows), one implementation per platform.
 
-namespace varnolux::frames {
+namespace varnolux {
 
 /// Whether standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();
@@ -12,8 +12,12 @@ bool StandardOutputIsTerminal();
 bool EnableTerminalSequences();
 
 /// From now on Ctrl-C and requests to end set a flag instead of ending the
-/// process, so that a player can put the terminal right before it ends.
+/// process, so that a program can put the terminal right before it ends. A
+/// read of a SequentialInput that waits for input ends once the flag is set.
 void CatchInterrupts();
+/// Whether CatchInterrupts was called.
+bool CatchingInterrupts();
+/// Whether an interrupt came since CatchInterrupts.
 bool Interrupted();
 
-}  // namespace varnolux::frames
+}  // namespace varnolux

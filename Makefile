@@ -48,16 +48,17 @@ test-sanitize: deps-build deps-test
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# Each fuzz target for FUZZ_SECONDS, from the seeds in fuzz/corpus/; what it
-# finds goes to build/fuzz/corpus/ (new inputs) and build/fuzz/artifacts/.
+# Each fuzz target for FUZZ_SECONDS, from the seeds in fuzz/corpus/ and the
+# long ones the build makes in build/fuzz/fuzz/seeds/; what it finds goes to
+# build/fuzz/corpus/ (new inputs) and build/fuzz/artifacts/.
 fuzz: deps-build deps-fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts && \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts build/fuzz/fuzz/seeds/$$target && \
 	  echo "fuzzing $$target for $(FUZZ_SECONDS) s" && \
 	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/artifacts/$$target- build/fuzz/corpus/$$target fuzz/corpus/$$target \
+	    -artifact_prefix=build/fuzz/artifacts/$$target- build/fuzz/corpus/$$target fuzz/corpus/$$target build/fuzz/fuzz/seeds/$$target \
 	    || exit 1; \
 	done
 

@@ -1,54 +1,48 @@
-// A BLM movie of arbitrary bytes: a frame file of whole 146-byte records whose
-// pixels follow the rule ('0' dark, any other byte 7, missing columns dark),
-// as many as an independent count of the frames says, the same at every I/O
-// batch size; a failure only as the format allows.
+// A BLM movie of arbitrary bytes against a model of the format written here
+// from its rules alone: the whole frame file (ticks and pixels), the failure
+// and the line it is placed on, at every I/O batch size.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "conversion/convert_blm.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/integer_model.h"
+#include "fuzz/movie_model.h"
 
 namespace varnolux::fuzz {
 namespace {
 
-struct FrameCount {
-  std::size_t frames = 0;
-  bool lastCutShort = false;           // the file ends before the eighth row of the last frame
-  std::vector<std::size_t> firstRows;  // the line of row 0 of each frame
-};
-
-// A line that begins with '@' opens a frame and the eight lines after it are
-// its rows, whatever they hold.
-FrameCount CountFrames(const std::vector<std::string>& lines) {
-  FrameCount count;
-  for (std::size_t i = 0; i < lines.size();) {
-    if (lines[i].empty() || lines[i][0] != '@') {
-      ++i;
-      continue;
+// A line that begins with '@' opens a frame: characters 2 to 201, trimmed,
+// are its duration; the eight lines after it are its rows whatever they
+// hold, '0' a dark pixel, any other character 7, missing columns dark. A
+// movie that ends inside a frame is read past its end on the line after
+// its last.
+ExpectedMovie ModelBlm(const std::vector<std::string>& lines) {
+  ExpectedMovie expected;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::string& line = lines[at++];
+    if (line.empty() || line[0] != '@') continue;
+    const std::string_view text = ModelTrim(std::string_view(line).substr(1, 200));
+    const std::optional<std::int32_t> duration = ModelInteger(text);
+    if (!duration) {
+      expected.NoNumber(text, at);
+      return expected;
     }
-    ++count.frames;
-    count.firstRows.push_back(i + 1);
-    if (i + 9 > lines.size()) {
-      count.lastCutShort = true;
-      break;
+    AppendModelTicks(*duration, expected.frames);
+    if (lines.size() - at < 8) {
+      expected.ReadPastEnd(lines.size() + 1);
+      return expected;
     }
-    i += 9;
-  }
-  return count;
-}
-
-void CheckRecords(const std::vector<std::string>& lines, const FrameCount& count,
-                  const std::vector<std::uint8_t>& frames) {
-  for (std::size_t record = 0, frame = 0; record + 146 <= frames.size(); record += 146, ++frame) {
-    if (frames[record + 1] > 12) Fail("a tick count above 3276");
+    std::uint8_t pixels[18][8] = {};
     for (std::size_t row = 0; row < 8; ++row) {
-      const std::string& text = lines[count.firstRows[frame] + row];
-      for (std::size_t column = 0; column < 18; ++column) {
-        const std::uint8_t pixel = column < text.size() && text[column] != '0' ? 7 : 0;
-        if (frames[record + 2 + 8 * column + row] != pixel) Fail("a BLM pixel against the rule");
-      }
+      const std::string& rowLine = lines[at++];
+      for (std::size_t column = 0; column < 18; ++column)
+        pixels[column][row] = column < rowLine.size() && rowLine[column] != '0' ? 7 : 0;
     }
+    for (const auto& column : pixels) expected.frames.insert(expected.frames.end(), column, column + 8);
   }
+  return expected;
 }
 
 }  // namespace
@@ -57,24 +51,6 @@ void CheckRecords(const std::vector<std::string>& lines, const FrameCount& count
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnolux::fuzz;
   const std::string_view movie(reinterpret_cast<const char*>(data), size);
-  const MovieOutcome outcome = ConvertAtEveryBatchSize(varnolux::ConvertBlmFile, movie);
-
-  const std::vector<std::string> lines = MovieLines(movie);
-  const FrameCount count = CountFrames(lines);
-  const std::size_t bytes = outcome.frames.size();
-  if (!outcome.failed) {
-    if (count.lastCutShort) Fail("a frame cut short converted without error");
-    if (bytes != 146 * count.frames) Fail("the frame file does not hold 146 bytes per frame");
-  } else if (outcome.number == 100) {
-    // Every frame before the cut one is whole; the cut one has its ticks.
-    if (!count.lastCutShort) Fail("read past the end of a movie that ends between frames");
-    if (bytes != 146 * (count.frames - 1) + 2) Fail("a cut frame left other than its ticks");
-  } else if (outcome.number == 0 && outcome.error.ends_with("ist kein gültiger Integerwert")) {
-    // A duration that does not parse writes nothing for its frame.
-    if (bytes % 146 != 0 || bytes >= 146 * count.frames) Fail("a failed duration left a partial frame");
-  } else {
-    Fail("unexpected error: " + outcome.error);
-  }
-  CheckRecords(lines, count, outcome.frames);
+  CheckAgainstModel(varnolux::ConvertBlmFile, varnolux::ConvertBlmFile, movie, ModelBlm(MovieLines(movie)));
   return 0;
 }

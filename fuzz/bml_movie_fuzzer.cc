@@ -1,66 +1,84 @@
-// A BML movie of arbitrary bytes: 2 tick bytes for every <FRAME line and 144
-// pixel bytes for every frame that gets its eighth <ROW> line, by a count of
-// the lines made here, the same at every I/O batch size; the pixels of each
-// frame are those of the pixel rule at the depth in force.
-#include <algorithm>
-#include <array>
+// A BML movie of arbitrary bytes against a model of the format written here
+// from its rules alone: the whole frame file (ticks and pixels), the failure
+// and the line it is placed on, at every I/O batch size.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "conversion/convert_bml.h"
-#include "conversion/errors.h"
-#include "conversion/parse_integer.h"
-#include "conversion/read_movie_line.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/integer_model.h"
+#include "fuzz/movie_model.h"
 
 namespace varnolux::fuzz {
 namespace {
 
-// What the lines write, in order: 2 for tick bytes, 144 for a frame's pixels.
-std::vector<std::size_t> Writes(const std::vector<std::string>& lines) {
-  std::vector<std::size_t> writes;
-  int row = 8;  // no frame is being filled
-  for (const std::string& line : lines) {
-    if (line.starts_with("<BLM")) continue;
-    if (line.starts_with("<FRAME")) {
-      row = 0;
-      writes.push_back(2);
-    } else if (line.starts_with("<ROW>") && row < 8 && ++row == 8) {
-      writes.push_back(144);
-    }
-  }
-  return writes;
+// The value text of an attribute: from the second character after its
+// first "NAME=" on, within 200 characters, up to the first double quote;
+// empty when there is none or the line ends first. Absent without the name.
+std::optional<std::string_view> ModelValue(std::string_view line, std::string_view name) {
+  const std::size_t found = line.find(name);
+  if (found == std::string_view::npos) return std::nullopt;
+  const std::size_t begin = found + name.size() + 1;
+  if (begin >= line.size()) return std::string_view();
+  const std::string_view window = line.substr(begin, 200);
+  const std::size_t quote = window.find('"');
+  return quote == std::string_view::npos ? std::string_view() : window.substr(0, quote);
 }
 
-using Pixels = std::array<std::uint8_t, 144>;
+// A row character's byte at a depth: its code less 48, shifted right by
+// depth - 3 (modulo 32) as an unsigned 32-bit number from depth 3 on, shifted
+// left by 3 - depth below; the low 8 bits.
+std::uint8_t ModelPixel(unsigned char character, unsigned depth) {
+  const std::uint32_t level = static_cast<std::uint32_t>(character) - 48u;
+  if (depth >= 3) return static_cast<std::uint8_t>(level >> ((depth - 3) % 32));
+  return static_cast<std::uint8_t>((level % 256) << (3 - depth));
+}
 
-// The pixels of every frame that gets its eighth row, pixel by pixel from
-// BmlPixel, up to a <BLM line whose bits fail to parse (the run ends there).
-std::vector<Pixels> FramePixels(const std::vector<std::string>& lines) {
-  std::vector<Pixels> frames;
-  Pixels pixels{};
-  std::uint8_t depth = 4;
-  int row = 8;
-  for (const std::string& line : lines) {
+// <BLM sets the depth (4 without BITS=, else the low 8 bits of the number);
+// <FRAME sets the row index to 0 and writes the ticks (those of 0 ms without
+// DURATION=); <ROW> while a frame is filling stores one row of the trimmed
+// text after the tag and writes the frame after its eighth. The depth is 4
+// before any <BLM, a fresh frame dark, missing columns 0.
+ExpectedMovie ModelBml(const std::vector<std::string>& lines) {
+  ExpectedMovie expected;
+  unsigned depth = 4;
+  std::size_t row = 8;  // no frame is filling
+  std::uint8_t pixels[18][8] = {};
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::string_view line = lines[at++];
     if (line.starts_with("<BLM")) {
-      const auto bits = AttributeValue(line, "BITS=");
-      try {
-        depth = bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : 4;
-      } catch (const ConversionError&) {
-        break;
+      const std::optional<std::string_view> bits = ModelValue(line, "BITS=");
+      depth = 4;
+      if (bits) {
+        const std::optional<std::int32_t> number = ModelInteger(*bits);
+        if (!number) {
+          expected.NoNumber(*bits, at);
+          return expected;
+        }
+        depth = static_cast<std::uint32_t>(*number) % 256;
       }
     } else if (line.starts_with("<FRAME")) {
       row = 0;
-    } else if (line.starts_with("<ROW>") && row < 8) {
-      const std::string_view text = Trim(std::string_view(line).substr(5, 1000));
-      for (std::size_t column = 0; column < 18; ++column) {
-        pixels[8 * column + static_cast<std::size_t>(row)] =
-            column < text.size() ? BmlPixel(static_cast<unsigned char>(text[column]), depth) : 0;
+      std::int32_t duration = 0;
+      if (const std::optional<std::string_view> text = ModelValue(line, "DURATION=")) {
+        const std::optional<std::int32_t> number = ModelInteger(*text);
+        if (!number) {
+          expected.NoNumber(*text, at);
+          return expected;
+        }
+        duration = *number;
       }
-      if (++row == 8) frames.push_back(pixels);
+      AppendModelTicks(duration, expected.frames);
+    } else if (line.starts_with("<ROW>") && row < 8) {
+      const std::string_view text = ModelTrim(line.substr(5, 1000));
+      for (std::size_t column = 0; column < 18; ++column)
+        pixels[column][row] = column < text.size() ? ModelPixel(static_cast<unsigned char>(text[column]), depth) : 0;
+      if (++row == 8)
+        for (const auto& column : pixels) expected.frames.insert(expected.frames.end(), column, column + 8);
     }
   }
-  return frames;
+  return expected;
 }
 
 }  // namespace
@@ -69,32 +87,6 @@ std::vector<Pixels> FramePixels(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnolux::fuzz;
   const std::string_view movie(reinterpret_cast<const char*>(data), size);
-  const MovieOutcome outcome = ConvertAtEveryBatchSize(varnolux::ConvertBmlFile, movie);
-
-  if (outcome.failed && !(outcome.number == 0 && outcome.error.ends_with("ist kein gültiger Integerwert")))
-    Fail("unexpected error: " + outcome.error);  // the end is tested before every line: never 100
-  // The frame file ends where the writes of the lines before the failure
-  // end, after all of them when the run succeeded.
-  const std::vector<std::string> lines = MovieLines(movie);
-  const std::vector<std::size_t> writes = Writes(lines);
-  const std::vector<Pixels> pixels = FramePixels(lines);
-  const std::size_t bytes = outcome.frames.size();
-  std::size_t at = 0;
-  std::size_t frame = 0;
-  for (const std::size_t write : writes) {
-    if (at + write > bytes) break;
-    if (write == 2 && outcome.frames[at + 1] > 12) Fail("a tick count above 3276");
-    if (write == 144) {
-      if (frame >= pixels.size() || !std::equal(pixels[frame].begin(), pixels[frame].end(),
-                                                outcome.frames.begin() + static_cast<std::ptrdiff_t>(at)))
-        Fail("a BML pixel against the rule");
-      ++frame;
-    }
-    at += write;
-  }
-  if (at != bytes) Fail("the frame file ends inside a frame record's part");
-  std::size_t all = 0;
-  for (const std::size_t write : writes) all += write;
-  if (!outcome.failed && bytes != all) Fail("not 2 bytes per <FRAME line and 144 per completed frame");
+  CheckAgainstModel(varnolux::ConvertBmlFile, varnolux::ConvertBmlFile, movie, ModelBml(MovieLines(movie)));
   return 0;
 }

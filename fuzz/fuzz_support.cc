@@ -40,7 +40,7 @@ ScratchFiles& Scratch() {
 
 }  // namespace
 
-MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie, std::size_t ioBatch) {
+MovieOutcome ConvertMovie(const MovieConverter& convert, std::string_view movie, std::size_t ioBatch) {
   const ScratchFiles& scratch = Scratch();
   {
     std::ofstream out(scratch.movie, std::ios::binary | std::ios::trunc);
@@ -71,10 +71,12 @@ MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view 
   return outcome;
 }
 
-MovieOutcome ConvertAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie) {
+MovieOutcome ConvertAtEveryBatchSize(const MovieConverter& convert, std::string_view movie) {
   const MovieOutcome outcome = ConvertMovie(convert, movie, kDefaultIoBatchSize);
-  if (ConvertMovie(convert, movie, 3) != outcome) Fail("batches of 3 bytes differ");
-  // One call per byte is slow: short movies only, so that runs stay many.
+  if (ConvertMovie(convert, movie, 4099) != outcome) Fail("blocks of 4099 bytes differ");
+  // Tiny batches cost a system call every few bytes: shorter movies only, so
+  // that runs stay many; the long ones meet block ends in blocks of 4099.
+  if (movie.size() <= 16 * 1024 && ConvertMovie(convert, movie, 3) != outcome) Fail("batches of 3 bytes differ");
   if (movie.size() <= 1024 && ConvertMovie(convert, movie, 1) != outcome) Fail("one byte per call differs");
   return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +18,16 @@ struct MovieOutcome {
   bool operator==(const MovieOutcome&) const = default;
 };
 
+using MovieConverter = std::function<void(const std::string& path)>;
+
 /// Writes the bytes to a scratch file of this process and converts it with
 /// the converter into a scratch frame file, at the given I/O batch size.
-MovieOutcome ConvertMovie(void (*convert)(const std::string&), std::string_view movie, std::size_t ioBatch);
+MovieOutcome ConvertMovie(const MovieConverter& convert, std::string_view movie, std::size_t ioBatch);
 
-/// The movie converted at the usual batch size, once it is shown that
-/// batches of 3 bytes, and for a short movie one byte per call, give the same.
-MovieOutcome ConvertAtEveryBatchSize(void (*convert)(const std::string&), std::string_view movie);
+/// The movie converted at the usual batch size, once it is shown that blocks
+/// that end inside frames, and for shorter movies batches of 3 bytes and one
+/// byte per call, give the same.
+MovieOutcome ConvertAtEveryBatchSize(const MovieConverter& convert, std::string_view movie);
 
 /// The lines of a movie as the line reader yields them: split at LF (no line
 /// after a last LF), CR dropped, codes 0-32 trimmed, a-z upper-cased.

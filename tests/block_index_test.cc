@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <span>
 #include <string>
@@ -31,40 +32,54 @@ constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel:
 
 const char* Name(Kernel kernel) { return NameOf(kernel); }
 
+// Each kind of step is checked on its own, and one that this processor
+// cannot take is a skipped test that says so, not a pass.
+class BlockIndexSteps : public ::testing::TestWithParam<Kernel> {
+ protected:
+  void SetUp() override {
+    if (!CanRun(GetParam()))
+      GTEST_SKIP() << "this processor or this build cannot run the " << Name(GetParam())
+                   << " kernel, so its scan is not checked";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, ::testing::ValuesIn(kEveryKindOfStep),
+                         [](const ::testing::TestParamInfo<Kernel>& kind) {
+                           std::string name = Name(kind.param);
+                           std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                           return name;
+                         });
+
+TEST(BlockIndex, EveryProcessorRunsThePortableKernel) { EXPECT_TRUE(CanRun(Kernel::kPortable)); }
+
 // Random blocks of every length around the 16-, 32- and 64-byte steps, of the
 // bytes that matter: LF, CR, a-z with their neighbours, and the same with the
-// top bit set. Every kind of step this processor can take must match, with
-// the letters upper-cased or kept.
-TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
+// top bit set. The scan must match, with the letters upper-cased or kept.
+TEST_P(BlockIndexSteps, IndexesAsTheRulesSay) {
   const char alphabet[] = {'\n', '\r', '\n', '\r', 'a',    'z',    '`',    '{',    'A',
                            'Z',  '0',  ' ',  '\0', '\x8A', '\x8D', '\xE1', '\xFA', '\xFF'};
   std::mt19937 random(20261216);
-  std::vector<Kernel> kinds;
-  for (const Kernel steps : kEveryKindOfStep)
-    if (CanRun(steps)) kinds.push_back(steps);
-  ASSERT_TRUE(CanRun(Kernel::kPortable));
+  const Kernel steps = GetParam();
   for (int trial = 0; trial < 2000; ++trial) {
     std::string block(trial < 300 ? static_cast<std::size_t>(trial) : random() % 400, ' ');
     for (char& c : block) c = alphabet[random() % std::size(alphabet)];
     const Expected expected = Expect(block);
-    for (const Kernel steps : kinds) {
-      for (const LetterCase letters : {LetterCase::kUpper, LetterCase::kKept}) {
-        std::string scanned = block;
-        BlockIndex index;
-        index.UseKernel(steps);
-        index.Scan(scanned, letters);
-        SCOPED_TRACE(testing::Message()
-                     << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
-                     << ", block of " << block.size() << " bytes, trial " << trial);
-        EXPECT_EQ(scanned, letters == LetterCase::kUpper ? expected.upperCased : block);
-        EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
-        std::vector<std::size_t> taken;
-        for (std::size_t at;
-             (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
-          taken.push_back(at);
-        EXPECT_EQ(taken, expected.lineFeeds);
-        EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);  // and stays so
-      }
+    for (const LetterCase letters : {LetterCase::kUpper, LetterCase::kKept}) {
+      std::string scanned = block;
+      BlockIndex index;
+      index.UseKernel(steps);
+      index.Scan(scanned, letters);
+      SCOPED_TRACE(testing::Message()
+                   << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
+                   << ", block of " << block.size() << " bytes, trial " << trial);
+      EXPECT_EQ(scanned, letters == LetterCase::kUpper ? expected.upperCased : block);
+      EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
+      std::vector<std::size_t> taken;
+      for (std::size_t at;
+           (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
+        taken.push_back(at);
+      EXPECT_EQ(taken, expected.lineFeeds);
+      EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);  // and stays so
     }
   }
 }
@@ -72,7 +87,7 @@ TEST(BlockIndex, EveryKindOfStepIndexesAsTheRulesSay) {
 // A CR on a group's last byte is judged by the next group's first, also when
 // that group or every group after it holds no CR, and at the block's end,
 // whatever the memory after the block holds.
-TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
+TEST_P(BlockIndexSteps, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
   const struct {
     std::size_t carriageReturnAt;
     std::size_t lineFeedAt;  // or none, past the block
@@ -85,17 +100,13 @@ TEST(BlockIndex, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
     std::string block(c.size, 'x');
     block[c.carriageReturnAt] = '\r';
     if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
-    for (const Kernel steps : kEveryKindOfStep) {
-      if (!CanRun(steps)) continue;
-      // The byte after the block, outside it, is an LF, which must not count.
-      std::string scanned = block + '\n';
-      BlockIndex index;
-      index.UseKernel(steps);
-      index.Scan(std::span<char>(scanned.data(), block.size()));
-      EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
-          << Name(steps) << ", CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size
-          << " bytes";
-    }
+    // The byte after the block, outside it, is an LF, which must not count.
+    std::string scanned = block + '\n';
+    BlockIndex index;
+    index.UseKernel(GetParam());
+    index.Scan(std::span<char>(scanned.data(), block.size()));
+    EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
+        << "CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size << " bytes";
   }
 }
 

@@ -78,7 +78,8 @@ TEST_F(CliTest, AFailureEndsWithItsMessageAndStatusOne) {
     EXPECT_EQ(result.standardOutput, c.standardOutput);
     EXPECT_TRUE(result.standardError.ends_with(c.lastError)) << result.standardError;
   }
-  EXPECT_EQ(ReadFile(work / "VX2.BIN").size(), 2 * 146u) << "the frames before the failure stay";
+  const std::string framesBefore = frame + std::string("\x01\x00", 2) + std::string(144, '\x07');  // a.blm, c.blm's first
+  EXPECT_EQ(AsText(ReadFile(work / "VX2.BIN")), framesBefore) << "the frames before the failure stay";
 }
 
 TEST_F(CliTest, WrongUsageCreatesNothing) {

@@ -217,9 +217,7 @@ TEST(ConvertBlmFile, DurationTextsGiveTheirTicks) {
     for (const std::string lineEnd : {"\n", "\r\n"})
       ExpectOutcome(Convert("@100\n" + kRows + "@" + c.text + lineEnd + kRows), Concat({RowsFrame(5), frame}));
   }
-  const Bytes minus20 = Convert("@-20\n" + kRows).bytes;
-  ASSERT_EQ(minus20.size(), 146u);
-  EXPECT_EQ(Bytes(minus20.begin(), minus20.begin() + 2), (Bytes{0xCB, 0x0C}));
+  ExpectOutcome(Convert("@-20\n" + kRows), Concat({{0xCB, 0x0C}, kRowsPixels}));
 }
 
 TEST(ConvertBlmFile, DurationTextsThatFailAreQuotedAndAppendNothing) {
@@ -552,11 +550,12 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
   OpenOutputFile(frames);
   {
     const testing::AsOrdinaryUser user;
-    // Where root cannot give up its rights, the movie still has to convert.
-    if (user.Active()) {
-      std::FILE* writable = std::fopen(movie.c_str(), "r+b");
-      EXPECT_EQ(writable, nullptr) << "the movie is not read-only";
-      if (writable) std::fclose(writable);
+    // Where the movie can still be opened for writing (root that cannot give
+    // up its rights, wine running as root), it is no read-only movie.
+    if (std::FILE* writable = std::fopen(movie.c_str(), "r+b")) {
+      std::fclose(writable);
+      CloseOutputFile();
+      GTEST_SKIP() << "a read-only file can be opened for writing here, so a read-only movie cannot be made";
     }
     try {
       ConvertBlmFile(movie);

@@ -96,7 +96,11 @@ TEST_F(ConvertFolderTest, ConvertsByTheExtensionInAnyCaseOnly) {
   const auto result = testing::Run(Source(), destination);
 
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.log.size(), 8u);
+  // Every name is logged, in the order of the names in upper case; Windows
+  // keeps "x." as "x", and the log shows the name the folder holds.
+  const std::string dotted = std::filesystem::exists(source.path() / "x") ? "x" : "x.";
+  EXPECT_EQ(result.log, (std::vector<std::string>{"blm", "m.bMl", dotted, "x.BLM", "x.blm.txt", "x.blmx", "y.Blm",
+                                                  "z.bLm"}));
   EXPECT_EQ(ReadFile(destination),
             Concat({OneFrameBmlRecord(1), OneFrameRecord(1), OneFrameRecord(1), OneFrameRecord(1)}));
 }

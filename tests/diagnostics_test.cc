@@ -196,18 +196,25 @@ TEST(Warnings, TenAreShownAMovieThenTheCountOfTheRest) {
   for (int frame = 0; frame < 7; ++frame) movie += "@30\n" + Rows(1, "1") + Rows(7);
   const OneMovie blm("a.blm", movie);
   // Two a frame, on its first two lines: the eleventh is on line 46.
-  const Reported reported = blm.Run(true);
-  ASSERT_EQ(reported.told.size(), 11u);
-  EXPECT_EQ(reported.told[9], blm.path() + ":38: warning: row has only 1 of 18 characters: the last 17 pixels are dark");
-  EXPECT_EQ(reported.told[10], blm.path() + ":46: warning: 4 more warnings in this movie not shown");
+  const auto tenShown = [](const std::string& path) {
+    std::vector<std::string> told;
+    for (int frame = 0; frame < 5; ++frame) {
+      const std::string line = path + ":" + std::to_string(9 * frame + 1);
+      told.push_back(line + ": warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)");
+      told.push_back(path + ":" + std::to_string(9 * frame + 2) +
+                     ": warning: row has only 1 of 18 characters: the last 17 pixels are dark");
+    }
+    told.push_back(path + ":46: warning: 4 more warnings in this movie not shown");
+    return told;
+  };
+  EXPECT_EQ(blm.Run(true).told, tenShown(blm.path()));
   // The count belongs to one movie: the next starts afresh.
   const OneMovie two("a.blm", movie);
-  WriteFile(std::filesystem::path(two.path()).replace_filename("b.blm").string(), "@30\n" + Rows(8));
-  const Reported both = two.Run(true);
-  ASSERT_EQ(both.told.size(), 12u);
-  EXPECT_TRUE(both.told[11].ends_with("b.blm:1: warning: duration 30 ms is not a multiple of 20 ms: written as 1 "
-                                      "tick (20 ms)"))
-      << both.told[11];
+  const std::string second = std::filesystem::path(two.path()).replace_filename("b.blm").string();
+  WriteFile(second, "@30\n" + Rows(8));
+  std::vector<std::string> both = tenShown(two.path());
+  both.push_back(second + ":1: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)");
+  EXPECT_EQ(two.Run(true).told, both);
 }
 
 struct ErrorCase {

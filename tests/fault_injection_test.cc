@@ -356,7 +356,8 @@ void FaultInjection::CheckEveryCall() {
           (outcome.log.empty() || source / outcome.log.back() != call.path))
         wrong.push_back("the log does not end with the movie under way");
       if (faults.FilesLeftOpen() != 0) wrong.push_back("a file opened by the run was not closed");
-      if (testing::OpenDescriptorCount() != descriptors) wrong.push_back("a descriptor was left open");
+      if (descriptors >= 0 && testing::OpenDescriptorCount() != descriptors)
+        wrong.push_back("a descriptor was left open");
       if (FollowWithCleanRun(call, n)) {
         ++cleanRunsAfter;
         if (const Outcome after = RunOnce({}); after != clean)
@@ -377,6 +378,9 @@ void FaultInjection::CheckEveryCall() {
               scenario.title.c_str(), IoBatchSize(), cleanCalls.size(), faultRuns, exact, cleanRunsAfter);
   for (const std::string& mismatch : mismatches) ADD_FAILURE() << mismatch;
   EXPECT_EQ(exact, faultRuns);
+  if (descriptors < 0)
+    GTEST_SKIP() << "the open descriptors cannot be counted here: every other check ran, but not that no "
+                    "descriptor outlives a fault";
 }
 
 std::string FolderName(const ::testing::TestParamInfo<Scenario>& param) {

@@ -95,6 +95,13 @@ Finished RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, rli
 using testing::kUnderAddressSanitizer;
 
 const std::string kOneFrame = "@100\n1\n\n\n\n\n\n\n\n";
+// Its record: 5 ticks, column 0 row 0 bright, every other pixel dark.
+const testing::Bytes kOneFrameRecord = [] {
+  testing::Bytes record(146, 0);
+  record[0] = 5;
+  record[2] = 7;
+  return record;
+}();
 
 // Frames for a closed standard output fail at their first byte with EBADF;
 // the log, on standard error, still shows the movie under way.
@@ -133,7 +140,7 @@ TEST(HostileCli, ALineLongerThanTheMemoryLeftIsAClearError) {
   EXPECT_EQ(finished.exitStatus, 1);
   EXPECT_EQ(finished.standardError,
             source / "b.blm" + ":1: error: Zu wenig Arbeitsspeicher\nvarnolux-convert: Zu wenig Arbeitsspeicher\n");
-  EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
+  EXPECT_EQ(testing::ReadFile(target / "out.bin"), kOneFrameRecord);
 }
 
 // Name bytes reach the log unchanged, a line feed inside one included.
@@ -145,7 +152,7 @@ TEST(HostileCli, NameBytesAreLoggedUnchanged) {
                                           target.path().string());
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "a\nb.txt\n\xff\xfe.blm\n");
-  EXPECT_EQ(testing::ReadFile(target / "out.bin").size(), 146u);
+  EXPECT_EQ(testing::ReadFile(target / "out.bin"), kOneFrameRecord);
 }
 
 }  // namespace

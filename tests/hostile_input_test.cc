@@ -222,7 +222,12 @@ class FullFileSystem : public ::testing::Test {
     const RunResult clean = testing::Run(source.path().string(), target / "full.bin");
     ASSERT_EQ(clean.error, "");
     full = ReadFile(target / "full.bin");
-    ASSERT_EQ(full.size(), 200u * 146);
+    Bytes expected;
+    for (std::uint16_t frame = 0; frame < 200; ++frame) {
+      const Bytes record = SmallBlmRecord(frame);
+      expected.insert(expected.end(), record.begin(), record.end());
+    }
+    ASSERT_EQ(full, expected);
   }
 
   TempFolder source, target;

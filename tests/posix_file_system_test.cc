@@ -171,10 +171,12 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
   };
   const testing::AsOrdinaryUser user;
   for (const auto& c : cases) {
-    if (c.needsPermissions && !user.Active()) continue;  // root that cannot give up its rights
+    if (c.needsPermissions && !user.Active()) continue;
     FileHandle file = -1;
     EXPECT_EQ(SystemFileSystem().CreateForWriting(c.path, &file), c.number) << c.path;
   }
+  if (!user.Active())
+    GTEST_SKIP() << "root cannot give up its rights here: the read-only file and the closed folder were not tried";
 }
 
 TEST(PosixFileSystem, CreatesWritesReadsAndMeasuresAFile) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/diagnostic_line.h"
+#include "conversion/diagnostic_line.h"
 #include "cli/write_line.h"
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"

@@ -2,14 +2,14 @@
 // whether it passed.
 #include "frames/commands.h"
 #include "frames/frame_check.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 
 namespace varnolux::frames {
 
 int RunCheck(const Arguments& arguments) {
   const std::string& name = arguments.operands[0];
   try {
-    NamedInput input(name);
+    FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const FrameCheck check = Check(reader);
     if (!WriteOut(check.Report(input.name())))

@@ -4,13 +4,32 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <deque>
+
+#include "frames/frame_input.h"
 #include "frames/lamp_picture.h"
+#include "frames/movie_input.h"
 #include "platform/terminal.h"
 
 namespace varnolux::frames {
 
+namespace {
+
+// Every command reads every kind of input: its options and their help are added to each.
+std::vector<Command> ReadingEveryInput(std::vector<Command> commands) {
+  static std::deque<std::string> usages;
+  for (Command& command : commands) {
+    command.options = WithInputOptions(command.options);
+    usages.push_back(std::string(command.usage) + std::string(kInputHelp));
+    command.usage = usages.back();
+  }
+  return commands;
+}
+
+}  // namespace
+
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands{
+  static const std::vector<Command> commands = ReadingEveryInput({
       {"info",
        "Usage: varnolux-frames info [--json] FILE\n"
        "\n"
@@ -50,12 +69,16 @@ const std::vector<Command>& Commands() {
        {{"--loop"}, {}, 1},
        RunPlay},
       {"gif",
-       "Usage: varnolux-frames gif [--scale S] FILE OUT.gif\n"
+       "Usage: varnolux-frames gif [--pixels] [--scale S] FILE OUT.gif\n"
        "\n"
        "Writes an animated GIF of every frame that loops for ever, each shown for\n"
        "its duration (a frame of 0 ticks for one tick), the pixels drawn as round\n"
-       "lamps of S x S pixels (default 16, 1 to 256).\n",
-       {{}, {"--scale"}, 2},
+       "lamps of S x S pixels (default 16, 1 to 256).\n"
+       "\n"
+       "  --pixels  each pixel a plain square of S x S in the grey of its level\n"
+       "            instead: read back with bml, such a GIF gives the same\n"
+       "            frames again (each of at least one tick)\n",
+       {{"--pixels"}, {"--scale"}, 2},
        RunGif},
       {"png",
        "Usage: varnolux-frames png [--frame N | --sheet [--columns C]] [--scale S] FILE OUT.png\n"
@@ -65,11 +88,31 @@ const std::vector<Command>& Commands() {
        "GIF; lamps of S x S pixels (default 16, 1 to 256).\n",
        {{"--sheet"}, {"--frame", "--columns", "--scale"}, 2},
        RunPng},
-  };
+      {"bml",
+       "Usage: varnolux-frames bml FILE OUT.bml\n"
+       "\n"
+       "Writes the frames as a BML movie of levels 0 to 7 (bits=\"3\"), each frame\n"
+       "lasting its ticks, so that varnolux-convert gives the same frames back.\n"
+       "A frame with a pixel byte above 7, or of more than 3276 ticks, has no\n"
+       "such movie: it is refused, named, and nothing is written.\n"
+       "For instance, a GIF made into a movie and played:\n"
+       "    $ varnolux-frames bml cat.gif cat.bml\n"
+       "    $ varnolux-frames play cat.bml\n",
+       {{}, {}, 2},
+       RunBml},
+  });
   return commands;
 }
 
 int ReportFileError(const FileError& error, const std::string& fallbackName) {
+  if (const auto* movie = dynamic_cast<const MovieFailed*>(&error)) {
+    // Where it failed is told already; the last line is the error, as varnolux-convert ends.
+    std::fflush(stdout);
+    std::fputs("varnolux-frames: ", stderr);
+    std::fwrite(movie->Message().data(), 1, movie->Message().size(), stderr);
+    std::fputc('\n', stderr);
+    return kFileProblem;
+  }
   const std::string& name = error.name().empty() ? fallbackName : error.name();
   std::fflush(stdout);
   std::fprintf(stderr, "varnolux-frames: %s: %s\n", name.c_str(), error.what());

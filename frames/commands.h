@@ -29,6 +29,7 @@ int RunShow(const Arguments& arguments);
 int RunPlay(const Arguments& arguments);
 int RunGif(const Arguments& arguments);
 int RunPng(const Arguments& arguments);
+int RunBml(const Arguments& arguments);
 
 /// "varnolux-frames: NAME: reason" on standard error; the error's own name
 /// when it has one. Returns kFileProblem.

@@ -3,7 +3,8 @@
 
 #include "frames/commands.h"
 #include "frames/gif_writer.h"
-#include "frames/named_input.h"
+#include "frames/pixel_picture.h"
+#include "frames/frame_input.h"
 
 namespace varnolux::frames {
 namespace {
@@ -24,14 +25,18 @@ int RunGif(const Arguments& arguments) {
   const std::string& outName = arguments.operands[1];
   try {
     RefuseToReplaceTheInput(name, outName);
-    NamedInput input(name);
+    FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const LampPainter lamps(scale);
+    const bool pixels = arguments.Has("--pixels");
     try {
       ReplacingOutputFile out(outName);
-      GifWriter gif(out.stream(), lamps.Width(), lamps.Height(), LampPainter::Palette());
+      GifWriter gif(out.stream(), lamps.Width(), lamps.Height(),
+                    pixels ? PixelPainter::Palette() : LampPainter::Palette());
       while (const FrameRecord* record = reader.Next()) {
-        FramePainter painter(lamps, *record);
+        FramePainter lampPainter(lamps, *record);
+        PixelPainter pixelPainter(scale, *record);
+        RowPainter& painter = pixels ? static_cast<RowPainter&>(pixelPainter) : lampPainter;
         // Longer than one GIF picture can last (only outside the converter's
         // range of ticks): the same picture again for the rest.
         for (std::uint32_t delay = DelayOf(*record); delay > 0;) {

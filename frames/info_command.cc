@@ -1,14 +1,14 @@
 // info: what a frame file holds, for people or, with --json, for scripts.
 #include "frames/commands.h"
 #include "frames/frame_summary.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 
 namespace varnolux::frames {
 
 int RunInfo(const Arguments& arguments) {
   const std::string& name = arguments.operands[0];
   try {
-    NamedInput input(name);
+    FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const FrameSummary summary = Summarize(reader);
     const bool written =

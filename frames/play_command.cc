@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "frames/commands.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 #include "platform/terminal.h"
 
 namespace varnolux::frames {
@@ -57,9 +57,9 @@ const FrameRecord* NextUnlessInterrupted(FrameReader& reader) {
 
 // Opens the file for a round unless it is open; false when interrupted
 // (a named pipe that waits for its writer).
-bool OpenUnlessInterrupted(std::optional<NamedInput>& input, const std::string& name) {
+bool OpenUnlessInterrupted(std::optional<FrameInput>& input, const std::string& name, const InputOptions& options) {
   try {
-    if (!input) input.emplace(name);
+    if (!input) input.emplace(name, options);
     return true;
   } catch (const WaitInterrupted&) {
     return false;
@@ -67,7 +67,7 @@ bool OpenUnlessInterrupted(std::optional<NamedInput>& input, const std::string& 
 }
 
 // Plays the file once; false when interrupted.
-bool PlayOnce(NamedInput& input, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
+bool PlayOnce(FrameInput& input, ColourMode mode, bool& drawnBefore, Clock::time_point& next) {
   FrameReader reader(input);
   while (const FrameRecord* record = NextUnlessInterrupted(reader)) {
     std::string text = drawnBefore ? "\x1b[" + std::to_string(kDrawnFrameLines) + "A\r" : "";
@@ -98,7 +98,8 @@ int RunPlay(const Arguments& arguments) {
   try {
     // Opened before the cursor is touched, so that a missing file is only a
     // message, and read once a round: a named pipe is fed once.
-    std::optional<NamedInput> input(std::in_place, name);
+    const InputOptions options = InputOptionsOf(arguments);
+    std::optional<FrameInput> input(std::in_place, name, options);
     CatchInterrupts();
     const ColourMode mode = ChooseColourMode(false);
     const HiddenCursor hidden;
@@ -106,7 +107,7 @@ int RunPlay(const Arguments& arguments) {
     Clock::time_point next = Clock::now();
     bool played = true;
     do {
-      played = OpenUnlessInterrupted(input, name) && PlayOnce(*input, mode, drawnBefore, next);
+      played = OpenUnlessInterrupted(input, name, options) && PlayOnce(*input, mode, drawnBefore, next);
       input.reset();
     } while (played && loop);
     if (!played) {

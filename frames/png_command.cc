@@ -3,15 +3,15 @@
 
 #include "frames/commands.h"
 #include "frames/contact_sheet.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 #include "frames/png_writer.h"
 
 namespace varnolux::frames {
 namespace {
 
-int WriteFrame(const std::string& name, const std::string& outName, const LampPainter& lamps,
-               std::uint64_t wanted) {
-  NamedInput input(name);
+int WriteFrame(const std::string& name, const InputOptions& options, const std::string& outName,
+               const LampPainter& lamps, std::uint64_t wanted) {
+  FrameInput input(name, options);
   FrameReader reader(input);
   const FrameRecord* record = reader.Next();
   while (record && record->index != wanted) record = reader.Next();
@@ -33,9 +33,9 @@ int WriteFrame(const std::string& name, const std::string& outName, const LampPa
 // The sheet's size must be known before its first row, and the input is read
 // once (a pipe or a named pipe gives its bytes only once): its frames are
 // held in memory, at most kSheetMaxFrames of them, and counted to the end.
-int WriteSheet(const std::string& name, const std::string& outName, const LampPainter& lamps,
-               std::uint64_t columns) {
-  NamedInput input(name);
+int WriteSheet(const std::string& name, const InputOptions& options, const std::string& outName,
+               const LampPainter& lamps, std::uint64_t columns) {
+  FrameInput input(name, options);
   FrameReader reader(input);
   std::vector<FrameRecord> held;
   while (const FrameRecord* record = reader.Next())
@@ -81,8 +81,9 @@ int RunPng(const Arguments& arguments) {
   try {
     RefuseToReplaceTheInput(name, outName);
     const LampPainter lamps(scale);
-    return arguments.Has("--sheet") ? WriteSheet(name, outName, lamps, columns)
-                                    : WriteFrame(name, outName, lamps, wanted);
+    const InputOptions options = InputOptionsOf(arguments);
+    return arguments.Has("--sheet") ? WriteSheet(name, options, outName, lamps, columns)
+                                    : WriteFrame(name, options, outName, lamps, wanted);
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));
   }

@@ -1,6 +1,6 @@
 // show: one frame or all of them, drawn in the terminal or as digits.
 #include "frames/commands.h"
-#include "frames/named_input.h"
+#include "frames/frame_input.h"
 
 namespace varnolux::frames {
 
@@ -10,7 +10,7 @@ int RunShow(const Arguments& arguments) {
   const std::uint64_t wanted = arguments.Number("--frame", 0, UINT64_MAX, 0);
   const std::string& name = arguments.operands[0];
   try {
-    NamedInput input(name);
+    FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const ColourMode mode = ChooseColourMode(arguments.Has("--plain"));
     while (const FrameRecord* record = reader.Next()) {

@@ -148,6 +148,21 @@ TEST_F(FramesTerminal, CtrlCStopsALoopAndShowsTheCursorAgain) {
   EXPECT_TRUE(run.output.ends_with("\x1b[?25h")) << run.output;
 }
 
+TEST_F(FramesTerminal, PlayPlaysAMovieAndAPictureFromTheirFiles) {
+  std::string rows;
+  for (int r = 0; r < 8; ++r) rows += "<row>012345670123456701</row>\n";
+  testing::WriteFile(work / "m.bml", "<blm bits=\"3\">\n<frame duration=\"100\">\n" + rows + "</blm>\n");
+  testing::WriteFile(work / "bad.bml", "<blm bits=\"3\">\n<frame duration=\"soon\">\n");
+  const TerminalRun movie = RunOnTerminal({"play", work / "m.bml"}, {"NO_COLOR=1"});
+  EXPECT_EQ(movie.exitStatus, 0);
+  EXPECT_NE(movie.output.find("frame 0, 5 ticks (100 ms)"), std::string::npos) << movie.output;
+  EXPECT_NE(movie.output.find("012345670123456701"), std::string::npos) << movie.output;
+  const TerminalRun failed = RunOnTerminal({"play", work / "bad.bml"}, {"NO_COLOR=1"});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_NE(failed.output.find("bad.bml:2: error: 'SOON' ist kein g"), std::string::npos) << failed.output;
+  EXPECT_EQ(failed.output.find("\x1b[?25l"), std::string::npos) << "the cursor is never touched";
+}
+
 // Ctrl-C ends play at once wherever it is: waiting for the first frame or
 // for the next one from a pipe that stalls (its writer keeps it open and
 // writes nothing more), between frames, or waiting to open a named pipe

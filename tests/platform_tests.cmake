@@ -3,6 +3,8 @@
 # Test files (and helpers) that use POSIX calls: fork, chmod, mkfifo, symbolic
 # links, descriptors. The Windows build leaves them out of every test target.
 set(posix_only_test_sources
+  frames_peak_memory_test.cc
+  frames_standard_input_test.cc
   hostile_cli_test.cc
   hostile_input_test.cc
   open_handles_posix.cc

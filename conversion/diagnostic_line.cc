@@ -1,4 +1,4 @@
-#include "cli/diagnostic_line.h"
+#include "conversion/diagnostic_line.h"
 
 namespace varnolux {
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace varnolux::frames {
+
+/// The file system of one movie's conversion: a folder that lists only the
+/// movie, under a name whose extension picks its converter; the movie read
+/// from its file, or from bytes held in memory; the frame file kept in memory.
+class MovieFileSystem final : public FileSystemWrapper {
+ public:
+  /// The folder text to convert and the path the run gives the movie in it.
+  static constexpr std::string_view kFolder = "movie";
+
+  /// The movie's file (its path as given), read through target.
+  MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName);
+  /// The movie's bytes, held.
+  MovieFileSystem(FileSystem& target, std::vector<char> movieBytes, std::string listedName);
+
+  /// The path the run builds for the movie, to be told as the movie's name.
+  std::string ListedPath() const { return std::string(kFolder) + Separator() + listedName_; }
+  /// Every byte the run wrote to the frame file.
+  std::vector<std::uint8_t>& Frames() { return frames_; }
+
+  int OpenForReading(const std::string& path, FileHandle* file) override;
+  int CreateForWriting(const std::string& path, FileHandle* file) override;
+  FileHandle StandardOutput() override { return kFramesHandle; }
+  int Read(FileHandle file, std::span<char> bytes, std::size_t* got) override;
+  int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override;
+  int Size(FileHandle file, std::uint64_t* size) override;
+  int Close(FileHandle file) override;
+  std::vector<std::string> ListFolder(const std::string& folder) override;
+  bool IsFolder(const std::string& folder) override { return folder == kFolder; }
+
+ private:
+  // Values that no descriptor and no HANDLE of a file takes.
+  static constexpr FileHandle kFramesHandle = -2, kHeldMovieHandle = -3;
+
+  std::string moviePath_;
+  bool held_ = false;
+  std::vector<char> movieBytes_;
+  std::size_t movieRead_ = 0;
+  std::string listedName_;
+  std::vector<std::uint8_t> frames_;
+};
+
+}  // namespace varnolux::frames

@@ -1,0 +1,73 @@
+// What a picture costs in memory: a picture that claims a huge canvas is
+// refused before any of it is made, and the largest ones taken stay small.
+// Measured with the child's own resource usage, so POSIX only.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "tests/picture_support.h"
+#include "tests/sanitizer.h"
+#include "tests/test_support.h"
+
+namespace varnolux {
+namespace {
+
+struct Finished {
+  int exitStatus = -1;
+  long peakKiB = 0;
+};
+
+// Runs varnolux-frames with its output thrown away and gives its peak resident
+// size. The figure counts the forked copy of this test process too, a few MiB,
+// so it is an upper bound of the program's own.
+Finished RunMeasured(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(VARNOLUX_FRAMES)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(VARNOLUX_FRAMES, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+constexpr long kLimitKiB = 64 * 1024;
+
+TEST(FramesPeakMemory, PicturesThatClaimHugeCanvasesAndTheLargestTakenStayUnder64MiB) {
+  if (testing::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory would be measured";
+  testing::TempFolder work;
+  testing::WriteFile(work / "screen.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13) + ";");
+  testing::WriteFile(work / "wide.png", testing::PngHeaderOnly(100000, 100000));
+  // The largest GIF screen taken, 2048 x 2048, with a picture that asks for
+  // the screen to be saved and restored; and a PNG of the longest side, read
+  // a row at a time.
+  std::vector<testing::Colour> palette{{0, 0, 0}, {255, 255, 255}};
+  testing::GifPicture whole{0, 0, 2048, 2048, std::vector<std::uint8_t>(2048 * 2048, 1), 10, 3};
+  testing::GifPicture part{100, 100, 512, 512, std::vector<std::uint8_t>(512 * 512, 0), 10, 2};
+  testing::WriteFile(work / "large.gif", testing::MakeGif(2048, 2048, palette, {whole, part, whole}));
+  testing::WriteFile(work / "long.png", testing::GreyPng(16384, 600, [](int x, int y) { return (x ^ y) & 0xFF; }));
+  const struct {
+    std::string file;
+    int exitStatus;
+  } cases[] = {{"screen.gif", 1}, {"wide.png", 1}, {"large.gif", 0}, {"long.png", 0}};
+  for (const auto& c : cases) {
+    const Finished run = RunMeasured({"bml", work / c.file, work / "out.bml"});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.file;
+    EXPECT_LT(run.peakKiB, kLimitKiB) << c.file;
+    std::printf("%s: peak resident %ld KiB\n", c.file.c_str(), run.peakKiB);
+  }
+}
+
+}  // namespace
+}  // namespace varnolux

@@ -35,11 +35,13 @@ class BlockIndex {
   void UseKernel(Kernel kernel) { kernels_ = &KernelsOf(kernel); }
   const Kernels& KernelsInUse() const { return *kernels_; }
 
-  /// Forgets the block before, as for a file not read yet.
+  /// Forgets the block before, and any kernel chosen, as for a file not
+  /// read yet.
   void Clear() {
     words_ = 0;
     word_ = 0;
     pending_ = 0;
+    kernels_ = &KernelsOf(WidestKernel());
   }
 
   /// The offset of the next LF not taken yet, which is then taken; kNone

@@ -33,10 +33,14 @@ convert: build
 	@echo "Wrote examples/VX2.BIN: $$(stat -c %s examples/VX2.BIN) bytes, $$(( $$(stat -c %s examples/VX2.BIN) / 146 )) frames of 146 bytes."
 	@build/dev/frames/varnolux-frames info examples/VX2.BIN
 
+# The whole suite, then the conversion suite again on the portable kernels alone.
 test: deps-build deps-test
 	cmake --preset ci
 	cmake --build --preset ci
 	ctest --preset ci
+	cmake --preset portable
+	cmake --build --preset portable
+	ctest --preset portable
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-build deps-test

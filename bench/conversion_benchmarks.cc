@@ -18,7 +18,7 @@
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
-#include "conversion/read_movie_line.h"
+#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -91,7 +91,7 @@ void ReadMovieLines(benchmark::State& state, Movie movie) {
   ConversionRun run(SystemFileSystem(), kDefaultIoBatchSize);
   for (auto _ : state) {
     InputFile input(run.Movies(), path);
-    while (!input.AtEnd()) benchmark::DoNotOptimize(ReadMovieLine(input));
+    while (!input.AtEnd()) benchmark::DoNotOptimize(ReadLineWhereItStands(input));
     input.Close();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/blm_rows.h"
+#include "conversion/fast/blm_frames.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/movie_report.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
+#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -21,22 +23,13 @@ constexpr std::size_t kRowLength = kColumns;
 // What the rules look at in a line: "@" and the duration's text, or a row.
 constexpr LineReach kBlmLineReach{.head = std::max(1 + kDurationLength, kRowLength)};
 
-constexpr std::uint8_t BlmPixel(char character) { return character == '0' ? 0 : 7; }
-
-// A row shorter than 18 characters leaves its last columns dark.
-void DecodeShortRow(std::string_view text, FrameRows::Row& pixels) {
-  for (std::size_t column = 0; column < kRowLength; ++column)
-    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
-}
-
 }  // namespace
 
+// A row shorter than 18 characters leaves its last columns dark.
 void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
-  if (text.size() >= kRowLength) {
-    DecodeFullBlmRow(text.data(), rows.At(row));
-  } else {
-    DecodeShortRow(text, rows.At(row));
-  }
+  FrameRows::Row& pixels = rows.At(row);
+  for (std::size_t column = 0; column < kRowLength; ++column)
+    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
 }
 
 namespace {
@@ -45,11 +38,10 @@ namespace {
 // show them, in the failure's message, which quotes it upper-cased: the
 // parse reads both cases alike, so only a text with a-z is upper-cased here.
 std::int32_t ParseDuration(std::string_view text) {
-  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto lower = [](char c) { return UpperCase(c) != c; };
   if (std::none_of(text.begin(), text.end(), lower)) return ParseInteger(text);
   std::string upper(text);
-  for (char& c : upper)
-    if (lower(c)) c = static_cast<char>(c - ('a' - 'A'));
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperCase);
   return ParseInteger(upper);
 }
 
@@ -63,79 +55,56 @@ bool OpensFrame(std::string_view line, Report& report, std::int32_t& duration) {
   return true;
 }
 
-// Reads the next line as ReadMovieLine does and tells whether it opens a
-// frame, but looks at the usual lines where they stand: a line whose first
-// byte is neither '@' nor blank keeps that byte first when trimmed, so it is
-// passed over untrimmed; "@" and one to nine digits (and a CR before the LF)
-// opens a frame whose duration they are.
+// Reads the next line and tells whether it opens a frame: by the rules
+// alone, or with the usual lines read where they stand.
 template <typename Report>
-bool ReadFrameLine(InputFile& input, Report& report, std::int32_t& duration) {
-  const std::size_t lineFeed = input.Index().TakeLineFeed();
-  if (lineFeed == BlockIndex::kNone)
-    return OpensFrame(line_reading::ReadLineBeyondBlock(input), report, duration);
-  const std::size_t from = input.Taken();
-  const char* const line = input.Block() + from;
-  const auto takeLine = [&] {
-    input.Take(lineFeed + 1 - from);
-    input.AtEnd();  // the end test after the LF: only its failure matters
-  };
-  if (lineFeed == from || (line[0] != '@' && !line_reading::IsBlank(line[0]))) {
-    takeLine();
-    return false;
+bool ReadFrameLine(InputFile& input, bool fast, Report& report, std::int32_t& duration) {
+  if (!fast) return OpensFrame(ReadMovieLine(input), report, duration);
+  const BlmLine line = ReadBlmLineWhereItStands(input);
+  switch (line.kind) {
+    case BlmLine::kPassedOver:
+      return false;
+    case BlmLine::kPlainFrame:
+      report.FrameBegins();
+      duration = line.duration;
+      return true;
+    case BlmLine::kOther:
+      break;
   }
-  if (line[0] == '@') {
-    std::size_t end = lineFeed - from;
-    if (line[end - 1] == '\r') --end;
-    if (end >= 2 && end <= 10) {
-      std::int32_t value = 0;
-      std::size_t at = 1;
-      for (; at < end && line[at] >= '0' && line[at] <= '9'; ++at) value = value * 10 + (line[at] - '0');
-      if (at == end) {
-        takeLine();
-        report.FrameBegins();
-        duration = value;
-        return true;
-      }
-    }
-  }
-  return OpensFrame(line_reading::TakeLineInBlock(input, lineFeed), report, duration);
+  return OpensFrame(line.text, report, duration);
 }
 
+// The rule of a BLM movie: a line that opens a frame gives its tick bytes,
+// and the eight lines after it are its rows, read whatever they hold, each
+// decoded before the next read moves the line's bytes; a file that ends
+// inside a frame fails with 100. Unless the paths ask for the rules alone,
+// frames and rows of the usual shape are taken whole where they stand, for
+// a report that does not look at each row, and the usual lines read in place.
 template <typename Report>
-void ConvertBlm(ConversionRun& run, const std::string& path, Report& report) {
+void ConvertBlm(ConversionRun& run, const std::string& path, Report& report, const ConversionPaths& paths) {
   InputFile input(run.Movies(), path, LetterCase::kKept, kBlmLineReach);
+  input.Index().UseKernel(paths.kernel);
   OutputFile& output = run.Output();
+  const bool fast = !paths.referenceOnly;
   FrameRows rows;
   FrameBuffer frame;
   BlmFrameShape shape;
   while (!input.AtEnd()) {
-    if constexpr (!Report::kLooksAtEachRow) {
-      if (const std::size_t lines = TakeBlmFrames(input, output, shape)) {
+    if (fast) {
+      if (const std::size_t lines = TakeFramesWhole(report, [&] { return TakeBlmFrames(input, output, shape); })) {
         report.LinesTaken(lines);
         continue;
       }
     }
     report.NextLine();
     std::int32_t duration = 0;
-    if (!ReadFrameLine(input, report, duration)) continue;
+    if (!ReadFrameLine(input, fast, report, duration)) continue;
     WriteFrameTicks(output, duration);
     report.Duration(duration);
-    // The rows are read whatever they hold, each decoded before the next read
-    // moves the line's bytes; a file that ends here fails with 100. Rows of
-    // the usual plain shape are taken all eight in one step.
-    // Those are stored straight into the frame file's batch where it has room.
-    if (std::uint8_t* const room = output.Room(kPixelBytes)) {
-      if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, room); })) {
-        output.Commit(kPixelBytes);
-        continue;
-      }
-    } else if (TakeRowsAtOnce(report, [&] { return TakeBlmRows(input, frame.pixels.data()); })) {
-      WriteFramePixels(output, frame);
-      continue;
-    }
+    if (fast && TakeRowsAtOnce(report, [&] { return TakeBlmRowsIntoFrameFile(input, output); })) continue;
     for (int row = 0; row < kRows; ++row) {
       report.NextLine();
-      const std::string_view text = ReadMovieLine(input);
+      const std::string_view text = fast ? ReadLineWhereItStands(input) : ReadMovieLine(input);
       report.BlmRow(input, text);
       StoreBlmRow(text, row, rows);
     }
@@ -151,11 +120,16 @@ void ConvertBlm(ConversionRun& run, const std::string& path, Report& report) {
 
 void ConvertBlmFile(ConversionRun& run, const std::string& path) {
   NoReport none;
-  ConvertBlm(run, path, none);
+  ConvertBlm(run, path, none, ConversionPaths());
 }
 
 void ConvertBlmFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics) {
-  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBlm(run, path, report); });
+  ConvertBlmFile(run, path, diagnostics, ConversionPaths());
+}
+
+void ConvertBlmFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
+                    const ConversionPaths& paths) {
+  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBlm(run, path, report, paths); });
 }
 
 }  // namespace varnolux

@@ -1,12 +1,13 @@
 #include "conversion/convert_bml.h"
 
-#include "conversion/bml_rows.h"
+#include "conversion/fast/bml_frames.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
+#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -22,67 +23,39 @@ constexpr LineReach kBmlLineReach{
     .head = 5 + kRowTextLength, .searched = {"DURATION=", "BITS="}, .after = 1 + kValueLength};
 static_assert(SearchesSurviveGaps(kBmlLineReach));
 
-// The value text of an attribute whose '=' ends at the offset.
 std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
 
-// One to nine digits from the offset on, then '"': the number that ValueAfter
-// and ParseInteger make of them, read in one pass. No value otherwise.
-std::optional<std::int32_t> DigitsBeforeQuote(std::string_view line, std::size_t from) {
-  std::int32_t value = 0;
-  for (std::size_t at = from; at < line.size(); ++at) {
-    const char c = line[at];
-    if (c == '"') return at > from ? std::optional(value) : std::nullopt;
-    if (c < '0' || c > '9' || at - from == 9) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return std::nullopt;
+// The duration a frame line names: its DURATION= value text parsed, or none.
+std::optional<std::int32_t> FrameDuration(std::string_view line) {
+  const std::optional<std::string_view> value = AttributeValue(line, "DURATION=");
+  return value ? std::optional(ParseInteger(*value)) : std::nullopt;
 }
 
 template <typename Report>
 class BmlScanner {
  public:
-  BmlScanner(InputFile& input, OutputFile& output, Report& report)
-      : input_(input), output_(output), report_(report) {}
+  BmlScanner(InputFile& input, OutputFile& output, Report& report, bool fast)
+      : input_(input), output_(output), report_(report), fast_(fast) {}
 
-  // No line starts with two of these, so rows, the most lines, are tried first.
   void Scan(std::string_view line) {
-    if (line.starts_with("<ROW>")) {
-      if (row_ < kRows) {
-        StoreRow(Trim(line.substr(5, kRowTextLength)));
-      } else {
-        report_.RowOutsideFrame();
-      }
-    } else if (line.starts_with("<FRAME")) {
-      if (row_ < kRows) report_.FrameCutOffByNextFrame(row_);
-      report_.FrameBegins();
-      row_ = 0;
-      // A frame without a duration still gets its two tick bytes, for 0 ms.
-      // The usual frame tag names its duration first, where no search is
-      // needed, and as plain digits, which are read as they are found.
-      const bool durationFirst = line.substr(6, 10) == " DURATION=";
-      const std::optional<std::int32_t> plain =
-          durationFirst ? DigitsBeforeQuote(line, 17) : std::optional<std::int32_t>();
-      std::optional<std::string_view> duration;
-      if (!plain) duration = durationFirst ? ValueAfter(line, 16) : AttributeValue(line, "DURATION=");
-      const std::int32_t milliseconds = plain ? *plain : duration ? ParseInteger(*duration) : 0;
-      WriteFrameTicks(output_, milliseconds);
-      if (plain || duration) report_.Duration(milliseconds);
-      // So are its eight rows usually plain: they are taken at once.
-      std::array<const char*, kRows> texts;
-      if (TakeRowsAtOnce(report_, [&] { return TakeBmlRows(input_, texts); })) {
-        // Stored straight into the frame file's batch where it has room.
-        if (std::uint8_t* const room = output_.Room(kPixelBytes)) {
-          StoreBmlRows(texts, pixels_, room);
-          output_.Commit(kPixelBytes);
+    switch (TagOf(line)) {
+      case BmlTag::kRow:
+        if (row_ < kRows) {
+          StoreRow(Trim(line.substr(kRowTag.size(), kRowTextLength)));
         } else {
-          StoreBmlRows(texts, pixels_, frame_.pixels.data());
-          WriteFramePixels(output_, frame_);
+          report_.RowOutsideFrame();
         }
-        row_ = kRows;
+        break;
+      case BmlTag::kFrame:
+        BeginFrame(line);
+        break;
+      case BmlTag::kBlm: {
+        const auto bits = AttributeValue(line, "BITS=");
+        SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
+        break;
       }
-    } else if (line.starts_with("<BLM")) {
-      const auto bits = AttributeValue(line, "BITS=");
-      SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
+      case BmlTag::kNone:
+        break;
     }
   }
 
@@ -100,6 +73,22 @@ class BmlScanner {
   }
 
  private:
+  void BeginFrame(std::string_view line) {
+    if (row_ < kRows) report_.FrameCutOffByNextFrame(row_);
+    report_.FrameBegins();
+    row_ = 0;
+    // A frame without a duration still gets its two tick bytes, for 0 ms.
+    // The usual frame line is read in one pass.
+    std::optional<std::int32_t> duration;
+    if (fast_) duration = PlainFrameDuration(line);
+    if (!duration) duration = FrameDuration(line);
+    WriteFrameTicks(output_, duration.value_or(0));
+    if (duration) report_.Duration(*duration);
+    // So are its eight rows usually plain: they are taken at once.
+    if (fast_ && TakeRowsAtOnce(report_, [&] { return TakeBmlRowsIntoFrameFile(input_, pixels_, output_); }))
+      row_ = kRows;
+  }
+
   // A movie may repeat its <BLM line; the table is made anew only for a new depth.
   void SetDepth(std::uint8_t depth) {
     if (depth != pixels_.Depth()) pixels_ = BmlPixelTable(depth);
@@ -114,6 +103,7 @@ class BmlScanner {
   InputFile& input_;
   OutputFile& output_;
   Report& report_;
+  bool fast_;
   BmlPixelTable pixels_{kDefaultDepth};
   int row_ = kRows;  // no frame is being filled before the first <FRAME line
   FrameBuffer frame_;
@@ -121,18 +111,20 @@ class BmlScanner {
 };
 
 template <typename Report>
-void ConvertBml(ConversionRun& run, const std::string& path, Report& report) {
+void ConvertBml(ConversionRun& run, const std::string& path, Report& report, const ConversionPaths& paths) {
   InputFile input(run.Movies(), path, LetterCase::kUpper, kBmlLineReach);
-  BmlScanner<Report> scanner(input, run.Output(), report);
+  input.Index().UseKernel(paths.kernel);
+  const bool fast = !paths.referenceOnly;
+  BmlScanner<Report> scanner(input, run.Output(), report, fast);
   while (!input.AtEnd()) {
-    if constexpr (!Report::kLooksAtEachRow) {
-      if (const std::size_t lines = scanner.TakeFrames()) {
+    if (fast) {
+      if (const std::size_t lines = TakeFramesWhole(report, [&] { return scanner.TakeFrames(); })) {
         report.LinesTaken(lines);
         continue;
       }
     }
     report.NextLine();
-    scanner.Scan(ReadMovieLine(input));
+    scanner.Scan(fast ? ReadLineWhereItStands(input) : ReadMovieLine(input));
   }
   scanner.End();
   report.Closing();
@@ -149,6 +141,7 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
 
 namespace {
 
+// The value text of an attribute whose '=' ends at the offset.
 std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
   // The character after '=' (the opening quote of a well-formed file) is passed over.
   const auto start = afterEquals + 1;
@@ -160,16 +153,6 @@ std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
 }
 
 }  // namespace
-
-std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth) {
-  if (depth >= 3) {
-    // Below '0' the difference wraps as an unsigned 32-bit number.
-    const std::uint32_t value = static_cast<std::uint32_t>(character) - 48u;
-    return static_cast<std::uint8_t>(value >> ((depth - 3) % 32));
-  }
-  const unsigned value = static_cast<std::uint8_t>(character - 48);
-  return static_cast<std::uint8_t>(value << (3 - depth));
-}
 
 BmlPixelTable::BmlPixelTable(std::uint8_t depth) : depth_(depth) {
   for (std::size_t character = 0; character < pixels_.size(); ++character)
@@ -194,11 +177,16 @@ void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, Fr
 
 void ConvertBmlFile(ConversionRun& run, const std::string& path) {
   NoReport none;
-  ConvertBml(run, path, none);
+  ConvertBml(run, path, none, ConversionPaths());
 }
 
 void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics) {
-  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBml(run, path, report); });
+  ConvertBmlFile(run, path, diagnostics, ConversionPaths());
+}
+
+void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
+                    const ConversionPaths& paths) {
+  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBml(run, path, report, paths); });
 }
 
 }  // namespace varnolux

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_paths.h"
 #include "conversion/conversion_run.h"
 #include "conversion/diagnostics.h"
 #include "conversion/frame.h"
+#include "conversion/pixel_rules.h"
 
 namespace varnolux {
 
@@ -19,15 +21,27 @@ void ConvertBmlFile(ConversionRun& run, const std::string& path);
 /// The same, telling the options' sink where it failed and, when asked,
 /// where the rules changed what the movie says.
 void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics);
+/// The same by the paths chosen.
+void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
+                    const ConversionPaths& paths);
+
+/// The tags of the lines a BML movie is read by, as a trimmed line begins
+/// with them; every other line is passed over. No line begins with two.
+enum class BmlTag { kNone, kRow, kFrame, kBlm };
+inline constexpr std::string_view kRowTag = "<ROW>";
+
+inline BmlTag TagOf(std::string_view line) {
+  // Rows, the most lines, are tried first.
+  if (line.starts_with(kRowTag)) return BmlTag::kRow;
+  if (line.starts_with("<FRAME")) return BmlTag::kFrame;
+  if (line.starts_with("<BLM")) return BmlTag::kBlm;
+  return BmlTag::kNone;
+}
 
 /// The value text of an attribute (name with its '=') in a line: from the
 /// second character after '=' up to the first '"' within 200 characters,
 /// empty when there is none. No value when the line lacks the name.
 std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name);
-
-/// The pixel byte of a row character at a depth of bits per pixel, scaled to
-/// the display's 3 bits and never clamped.
-std::uint8_t BmlPixel(unsigned char character, std::uint8_t depth);
 
 /// The pixel bytes of all 256 row characters at one depth, each given by
 /// BmlPixel. Made once when a movie sets its depth, so that a row costs one

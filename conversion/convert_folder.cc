@@ -1,11 +1,13 @@
 #include "conversion/convert_folder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
 #include "conversion/conversion_run.h"
 #include "conversion/errors.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/output_file.h"
 #include "platform/file_system.h"
 
@@ -14,16 +16,17 @@ namespace {
 
 struct Converter {
   std::string_view key;
-  void (*convert)(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics);
+  void (*convert)(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
+                  const ConversionPaths& paths);
 };
 
 constexpr std::array kConverters{Converter{".BLM", ConvertBlmFile}, Converter{".BML", ConvertBmlFile}};
 
 void ConvertByExtension(ConversionRun& run, const std::string& path, std::string_view name,
-                        const DiagnosticOptions& diagnostics) {
+                        const ConvertOptions& options) {
   const std::string key = ExtensionKey(name);
   for (const Converter& converter : kConverters) {
-    if (key == converter.key) return converter.convert(run, path, diagnostics);
+    if (key == converter.key) return converter.convert(run, path, options.diagnostics, options.paths);
   }
 }
 
@@ -46,7 +49,7 @@ void RunBatch(std::string_view folderText, std::string_view destinationName, con
     for (const std::string& name : names) {
       output.Flush();  // the log never runs ahead of the frame file
       logSink(name);
-      ConvertByExtension(run, folder + fileSystem.Separator() + name, name, options.diagnostics);
+      ConvertByExtension(run, folder + fileSystem.Separator() + name, name, options);
     }
     output.Close();
   } catch (...) {
@@ -61,14 +64,14 @@ std::string ExtensionKey(std::string_view name) {
   const auto dot = name.find_last_of(".\\:");
   if (dot == std::string_view::npos || name[dot] != '.') return {};
   std::string key(name.substr(dot));
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  std::transform(key.begin(), key.end(), key.begin(), UpperCase);
   return key;
 }
 
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink) {
-  RunBatch(folderText, destinationName, logSink, folderTextSink, {});
+  const ConvertOptions defaults;
+  RunBatch(folderText, destinationName, logSink, folderTextSink, defaults);
 }
 
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,

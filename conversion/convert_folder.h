@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_paths.h"
 #include "conversion/diagnostics.h"
 #include "conversion/io_batch.h"
 #include "platform/file_system.h"
@@ -36,6 +37,9 @@ struct ConvertOptions {
   /// Called with the folder text when the source folder does not exist or
   /// is not a folder, so that nothing is converted.
   TextSink missingFolderSink;
+  /// The conversion's paths: the fast ones and the widest kernel unless a
+  /// test chooses others.
+  ConversionPaths paths;
 };
 
 /// The same run, telling the options what they ask for.

@@ -19,17 +19,17 @@ std::string Counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
-// What becomes of a duration on its way to ticks: the low 16 bits, unsigned,
-// in whole ticks of 20 ms. Durations of 0 ms and of whole ticks up to
-// 65535 ms arrive unchanged.
+// Whether a duration arrives changed, as its ticks give another: only
+// durations of 0 ms and of whole ticks up to 65535 ms arrive unchanged.
 bool DurationChanges(std::int32_t milliseconds) {
-  return milliseconds < 0 || milliseconds > 65535 || milliseconds % 20 != 0;
+  return DurationToTicks(milliseconds) * kTickMilliseconds != milliseconds;
 }
 
 std::string DurationChange(std::int32_t milliseconds) {
   const unsigned ticks = DurationToTicks(milliseconds);
   const std::string given = "duration " + std::to_string(milliseconds) + " ms";
-  const std::string written = "written as " + Counted(ticks, "tick") + " (" + std::to_string(ticks * 20) + " ms)";
+  const std::string written =
+      "written as " + Counted(ticks, "tick") + " (" + std::to_string(ticks * kTickMilliseconds) + " ms)";
   const std::string wrapped =
       ": the 16-bit wrap makes it " + std::to_string(static_cast<std::uint16_t>(milliseconds)) + " ms, ";
   if (milliseconds < 0) return given + " is negative" + wrapped + written;
@@ -37,9 +37,6 @@ std::string DurationChange(std::int32_t milliseconds) {
   if (milliseconds < 20) return given + " is below 20 ms: " + written;
   return given + " is not a multiple of 20 ms: " + written;
 }
-
-// The level a BML pixel character stands for is its code less that of '0'.
-int LevelOf(unsigned char character) { return static_cast<int>(character) - '0'; }
 
 // Whether the depth has no such level: below 0, or above 2^depth - 1.
 bool OutsideLevels(int level, std::uint8_t depth) {
@@ -50,7 +47,7 @@ bool OutsideLevels(int level, std::uint8_t depth) {
 // rule yields; one inside them can still give a byte above 7 where the
 // rule's shift wraps (depths 35 and up).
 bool ChangesPixel(unsigned char character, std::uint8_t depth) {
-  return OutsideLevels(LevelOf(character), depth) || BmlPixel(character, depth) > 7;
+  return OutsideLevels(BmlLevel(character), depth) || BmlPixel(character, depth) > 7;
 }
 
 std::string Character(unsigned char character) {
@@ -60,7 +57,7 @@ std::string Character(unsigned char character) {
 }
 
 std::string PixelChange(unsigned char character, std::size_t column, std::uint8_t depth) {
-  const int level = LevelOf(character);
+  const int level = BmlLevel(character);
   const unsigned byte = BmlPixel(character, depth);
   const std::string depthText = std::to_string(depth);
   std::string text = "row character " + Character(character) + " (column " + std::to_string(column) + ")";

@@ -133,6 +133,17 @@ bool TakeRowsAtOnce(Report& report, Take take) {
   }
 }
 
+/// Takes frames whole through take(), which returns how many lines it took,
+/// unless the report must see each row: then none.
+template <typename Report, typename Take>
+std::size_t TakeFramesWhole(Report&, Take take) {
+  if constexpr (Report::kLooksAtEachRow) {
+    return 0;
+  } else {
+    return take();
+  }
+}
+
 /// Converts one movie, convert(report) doing the work, with the report the
 /// options ask for: none without a sink, errors, or warnings as well.
 template <typename Convert>

@@ -4,18 +4,17 @@
 #include <string>
 
 #include "conversion/errors.h"
+#include "conversion/movie_bytes.h"
 
 namespace varnolux {
 namespace {
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (IsDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative) {
   if (digits.empty()) return std::nullopt;

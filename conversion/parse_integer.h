@@ -33,13 +33,8 @@ std::int32_t ParseOtherForms(std::string_view text);
 // Most numbers of a movie are a few plain digits, which no other rule reads
 // otherwise and nine of which cannot overflow: they are read inline.
 inline std::int32_t ParseInteger(std::string_view text) {
-  if (text.empty() || text.size() > 9) return parse_integer::ParseOtherForms(text);
-  std::int32_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return parse_integer::ParseOtherForms(text);
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::int32_t plain = PlainDigits(text);
+  return plain >= 0 ? plain : parse_integer::ParseOtherForms(text);
 }
 
 }  // namespace varnolux

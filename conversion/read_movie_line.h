@@ -3,67 +3,22 @@
 #include <string_view>
 
 #include "conversion/input_file.h"
+#include "conversion/movie_bytes.h"
 
 namespace varnolux {
 
 /// Reads the next line: up to and including its LF, or to the end of the
 /// file. CR bytes are dropped wherever they stand; the line is trimmed of
-/// codes 0-32 at both ends and a-z are upper-cased. The view is valid until
-/// the file is read again. Raises 100 when the file is already at its end.
-inline std::string_view ReadMovieLine(InputFile& file);
+/// codes 0-32 at both ends and a-z are upper-cased, unless the file keeps
+/// its letters. The view is valid until the file is read again. Raises 100
+/// when the file is already at its end. The rule, byte by byte; a file is
+/// read by it or by ReadLineWhereItStands throughout, never by both.
+std::string_view ReadMovieLine(InputFile& file);
 
 /// Removes codes 0-32 at both ends.
-inline std::string_view Trim(std::string_view text);
-
-// The parts of the line reader. ReadMovieLine runs once a line, so its
-// common path is inline, here.
-namespace line_reading {
-
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-/// Drops the CR bytes inside a trimmed line, in place.
-char* DropCarriageReturns(char* begin, char* end);
-
-/// Trims the line and drops the CR bytes left inside it. Trimming first
-/// gives the same text, as CR is itself trimmed.
-inline std::string_view FinishLine(char* begin, char* end, bool mayHoldCarriageReturn) {
-  while (end > begin && IsBlank(end[-1])) --end;
-  // What is left ends in a byte that is not blank, where the front stops.
-  if (begin < end) {
-    while (IsBlank(*begin)) ++begin;
-  }
-  if (mayHoldCarriageReturn) end = DropCarriageReturns(begin, end);
-  return {begin, static_cast<std::size_t>(end - begin)};
-}
-
-/// The line from the first byte not taken to the LF at the given offset of
-/// the block, taken with its LF and finished where it stands.
-inline std::string_view TakeLineInBlock(InputFile& file, std::size_t lineFeed) {
-  const std::size_t from = file.Taken();
-  file.Take(lineFeed + 1 - from);
-  file.AtEnd();  // the end test after the LF: only its failure matters
-  return FinishLine(file.Block() + from, file.Block() + lineFeed, file.Index().HoldsInnerCarriageReturn());
-}
-
-/// A line that does not end in the block at hand: the first line of a file,
-/// or one that runs on into the next block.
-std::string_view ReadLineBeyondBlock(InputFile& file);
-
-}  // namespace line_reading
-
-// Byte by byte the line is: read a byte, keep it unless CR or LF, make the
-// end test, stop at the end or after LF. Blocks give the same steps: the end
-// test only reaches the system when the block is used up. Most lines end in
-// the block at hand, where they are finished in place.
-inline std::string_view ReadMovieLine(InputFile& file) {
-  const std::size_t lineFeed = file.Index().TakeLineFeed();
-  if (lineFeed == BlockIndex::kNone) return line_reading::ReadLineBeyondBlock(file);
-  return line_reading::TakeLineInBlock(file, lineFeed);
-}
-
 inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && line_reading::IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && line_reading::IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 

@@ -1,7 +1,8 @@
-#include "conversion/block_index.h"
+#include "conversion/fast/block_index.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <span>
 #include <string>
@@ -27,41 +28,29 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
-constexpr ScanSteps kEveryKindOfStep[] = {ScanSteps::kBytes, ScanSteps::kSixteenBytes,
-                                          ScanSteps::kThirtyTwoBytes, ScanSteps::kSixtyFourBytes};
+constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw};
 
-const char* Name(ScanSteps steps) {
-  switch (steps) {
-    case ScanSteps::kBytes:
-      return "bytes";
-    case ScanSteps::kSixteenBytes:
-      return "16 bytes";
-    case ScanSteps::kThirtyTwoBytes:
-      return "32 bytes";
-    case ScanSteps::kSixtyFourBytes:
-      return "64 bytes";
-  }
-  return "?";
-}
+const char* Name(Kernel kernel) { return NameOf(kernel); }
 
 // Each kind of step is checked on its own, and one that this processor
 // cannot take is a skipped test that says so, not a pass.
-class BlockIndexSteps : public ::testing::TestWithParam<ScanSteps> {
+class BlockIndexSteps : public ::testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
-    if (!BlockIndex::CanTake(GetParam()))
-      GTEST_SKIP() << "this processor cannot take steps of " << Name(GetParam()) << ", so they are not checked";
+    if (!CanRun(GetParam()))
+      GTEST_SKIP() << "this processor or this build cannot run the " << Name(GetParam())
+                   << " kernel, so its scan is not checked";
   }
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, ::testing::ValuesIn(kEveryKindOfStep),
-                         [](const ::testing::TestParamInfo<ScanSteps>& kind) {
+                         [](const ::testing::TestParamInfo<Kernel>& kind) {
                            std::string name = Name(kind.param);
-                           std::erase(name, ' ');
+                           std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                            return name;
                          });
 
-TEST(BlockIndex, EveryProcessorTakesSingleBytes) { EXPECT_TRUE(BlockIndex::CanTake(ScanSteps::kBytes)); }
+TEST(BlockIndex, EveryProcessorRunsThePortableKernel) { EXPECT_TRUE(CanRun(Kernel::kPortable)); }
 
 // Random blocks of every length around the 16-, 32- and 64-byte steps, of the
 // bytes that matter: LF, CR, a-z with their neighbours, and the same with the
@@ -70,7 +59,7 @@ TEST_P(BlockIndexSteps, IndexesAsTheRulesSay) {
   const char alphabet[] = {'\n', '\r', '\n', '\r', 'a',    'z',    '`',    '{',    'A',
                            'Z',  '0',  ' ',  '\0', '\x8A', '\x8D', '\xE1', '\xFA', '\xFF'};
   std::mt19937 random(20261216);
-  const ScanSteps steps = GetParam();
+  const Kernel steps = GetParam();
   for (int trial = 0; trial < 2000; ++trial) {
     std::string block(trial < 300 ? static_cast<std::size_t>(trial) : random() % 400, ' ');
     for (char& c : block) c = alphabet[random() % std::size(alphabet)];
@@ -78,7 +67,8 @@ TEST_P(BlockIndexSteps, IndexesAsTheRulesSay) {
     for (const LetterCase letters : {LetterCase::kUpper, LetterCase::kKept}) {
       std::string scanned = block;
       BlockIndex index;
-      index.Scan(scanned, steps, letters);
+      index.UseKernel(steps);
+      index.Scan(scanned, letters);
       SCOPED_TRACE(testing::Message()
                    << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
                    << ", block of " << block.size() << " bytes, trial " << trial);
@@ -113,7 +103,8 @@ TEST_P(BlockIndexSteps, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
     // The byte after the block, outside it, is an LF, which must not count.
     std::string scanned = block + '\n';
     BlockIndex index;
-    index.Scan(std::span<char>(scanned.data(), block.size()), GetParam());
+    index.UseKernel(GetParam());
+    index.Scan(std::span<char>(scanned.data(), block.size()));
     EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
         << "CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size << " bytes";
   }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/bml_rows.h"
+#include "conversion/fast/bml_frames.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "tests/movie_support.h"

@@ -21,10 +21,12 @@ struct Converted {
   std::string error;
 };
 
-Converted ConvertWith(const std::string& folder, const std::string& destination, bool listen, bool warnings) {
+Converted ConvertWith(const std::string& folder, const std::string& destination, bool listen, bool warnings,
+                      bool referenceOnly) {
   Converted converted;
   ConvertOptions options = testing::TestOptions();
   options.diagnostics.warnings = warnings;
+  options.paths.referenceOnly = referenceOnly;
   if (listen) {
     options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
       converted.told.push_back({diagnostic.line, diagnostic.kind == DiagnosticKind::kError ? "error" : "warning",
@@ -59,11 +61,12 @@ TEST(LongLines, GiveWhatTheWholeLineGives) {
     const std::string source = (folder.path() / "in").string();
     const std::string destination = folder / "frames.bin";
     const struct {
-      bool listen, warnings;
-    } ways[] = {{true, true}, {true, false}, {false, false}};
+      bool listen, warnings, referenceOnly;
+    } ways[] = {{true, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
     for (const auto& way : ways) {
-      const Converted converted = ConvertWith(source, destination, way.listen, way.warnings);
-      EXPECT_EQ(converted.frames, movie.frames) << "listening " << way.listen << ", warnings " << way.warnings;
+      const Converted converted = ConvertWith(source, destination, way.listen, way.warnings, way.referenceOnly);
+      EXPECT_EQ(converted.frames, movie.frames)
+          << "listening " << way.listen << ", warnings " << way.warnings << ", rules alone " << way.referenceOnly;
       EXPECT_EQ(converted.error, movie.error);
       const std::vector<Told> expected =
           !way.listen ? std::vector<Told>{} : way.warnings ? movie.told : ErrorsOf(movie.told);

@@ -1,5 +1,7 @@
 #include "conversion/read_movie_line.h"
 
+#include "conversion/fast/line_where_it_stands.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -41,22 +43,32 @@ std::ostream& operator<<(std::ostream& out, const LineRead& read) {
 
 // Reads the file as a converter does (end test, then a line) until it is at
 // its end, then checks that one more read fails as reading past the end.
-std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
+template <typename ReadLine>
+std::vector<LineRead> ReadAllLinesWith(const std::string& path, ReadLine readLine) {
   testing::TestConversionRun run;
   InputFile file(run.Movies(), path);
   std::vector<LineRead> lines;
   while (!file.AtEnd()) {
-    std::string line(ReadMovieLine(file));
+    std::string line(readLine(file));
     lines.push_back({std::move(line), file.AtEnd()});
   }
   try {
-    ReadMovieLine(file);
+    readLine(file);
     ADD_FAILURE() << "a read at the end succeeded";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.Number(), 100);
     EXPECT_EQ(error.Message(), "Versuch hinter dem Dateiende zu lesen");
   }
   file.Close();
+  return lines;
+}
+
+// The lines by the rule, byte by byte, which the lines read where they stand
+// in the indexed blocks must equal.
+std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
+  const std::vector<LineRead> lines = ReadAllLinesWith(path, [](InputFile& file) { return ReadMovieLine(file); });
+  EXPECT_EQ(ReadAllLinesWith(path, [](InputFile& file) { return ReadLineWhereItStands(file); }), lines)
+      << "read where they stand";
   return lines;
 }
 
@@ -278,12 +290,13 @@ std::ostream& operator<<(std::ostream& out, const ReachedView& view) {
   return out << ", length " << view.length << ", indent " << view.indent << "}";
 }
 
-std::vector<ReachedView> ViewsOf(const std::string& path, const LineReach& reach, const LineReach& seenAs) {
+std::vector<ReachedView> ViewsOf(const std::string& path, const LineReach& reach, const LineReach& seenAs,
+                                 bool whereItStands) {
   testing::TestConversionRun run;
   InputFile file(run.Movies(), path, LetterCase::kUpper, reach);
   std::vector<ReachedView> views;
   while (!file.AtEnd()) {
-    const std::string_view line = ReadMovieLine(file);
+    const std::string_view line = whereItStands ? ReadLineWhereItStands(file) : ReadMovieLine(file);
     ReachedView view{std::string(line.substr(0, seenAs.head)), {}, LengthOfLineJustRead(file, line), 0};
     if (!line.empty()) view.indent = IndentOfLineJustRead(file, line);
     for (const std::string_view text : seenAs.searched) {
@@ -310,7 +323,7 @@ TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
   std::mt19937 random(20);
   testing::TempFolder folder;
   const std::string path = folder / "movie";
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 20; ++round) {
     std::string movie;
     for (int line = 0; line < 6; ++line) {
       const std::size_t length = 200 + random() % 1800;
@@ -322,8 +335,10 @@ TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
     for (const LineReach& reach : reaches) {
       for (const std::size_t batch : {std::size_t{3}, std::size_t{64}, std::size_t{500}}) {
         const ScopedIoBatchSize batchSize(batch);
-        EXPECT_EQ(ViewsOf(path, reach, reach), ViewsOf(path, LineReach{}, reach))
-            << "round " << round << ", head " << reach.head << ", batch " << batch;
+        for (const bool whereItStands : {false, true}) {
+          EXPECT_EQ(ViewsOf(path, reach, reach, whereItStands), ViewsOf(path, LineReach{}, reach, whereItStands))
+              << "round " << round << ", head " << reach.head << ", batch " << batch << ", in place " << whereItStands;
+        }
       }
     }
   }

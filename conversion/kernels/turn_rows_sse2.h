@@ -1,7 +1,7 @@
 #pragma once
 
 // Eight rows of pixels turned into the columns of a frame record in
-// registers. For the files of this folder that are built with SSE2 only.
+// registers, for the SSE2 kernel.
 #include <emmintrin.h>
 
 #include <cstdint>

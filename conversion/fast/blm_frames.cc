@@ -1,19 +1,29 @@
-#include "conversion/blm_rows.h"
+#include "conversion/fast/blm_frames.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
 
-#if defined(__SSE2__)
-#include "conversion/turn_rows_sse2.h"
-#endif
 #include "conversion/frame.h"
-#include "conversion/frame_run.h"
+#include "conversion/fast/frame_run.h"
+#include "conversion/fast/line_where_it_stands.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 
 namespace varnolux {
 namespace {
+
+// The longest '@' line read in one pass: '@', nine digits and a CR.
+constexpr std::size_t kLongestFrameLine = 11;
+
+// The duration of a plain '@' line of the given length before its LF: "@"
+// and one to nine digits, and a CR before the LF; -1 for any other line.
+std::int32_t PlainFrameLine(const char* line, std::size_t length) {
+  if (length < 2 || line[0] != '@') return -1;
+  const std::size_t end = line[length - 1] == '\r' ? length - 1 : length;
+  return PlainDigits({line + 1, end - 1});
+}
 
 constexpr std::size_t kLongestRow = 31;  // so that eight rows and their LF bytes fit in 256 bits
 constexpr std::size_t kWords = 4;
@@ -42,51 +52,27 @@ constexpr auto kRuns = [] {
   return runs;
 }();
 
-#if !defined(__SSE2__)
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// Neither its first nor its 18th byte is trimmed away.
-bool HoldsItsColumns(const char* row) { return !IsBlank(row[0]) & !IsBlank(row[kColumns - 1]); }
-#endif
-
-// Stores the pixels of eight rows of the given stride from the first row's
-// start, unless a row's 1st or 18th byte is blank.
-[[gnu::always_inline]] inline bool StorePlainRows(const char* first, std::size_t stride,
-                                                  std::uint8_t* pixels) {
-#if defined(__SSE2__)
-  // Turned into columns in registers and decoded on the way into the frame:
-  // '0' is a dark pixel, every other character 7. Columns 0 and 17 come out
-  // whole on the way, where one comparison finds a blank among their bytes.
-  int blankEnds = 0;
-  turn_rows::StoreColumns(
-      [first, stride](int row, int column) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<std::size_t>(row) * stride + column));
-      },
-      [&blankEnds](int firstColumn, __m128i characters) {
-        if (firstColumn == 0 || firstColumn == kColumns - 2) {
-          // A byte is blank when the smaller of it and 32, unsigned, is itself.
-          const int blank = _mm_movemask_epi8(
-              _mm_cmpeq_epi8(_mm_min_epu8(characters, _mm_set1_epi8(' ')), characters));
-          blankEnds |= blank & (firstColumn == 0 ? 0x00FF : 0xFF00);  // column 0, or column 17
-        }
-        return _mm_andnot_si128(_mm_cmpeq_epi8(characters, _mm_set1_epi8('0')), _mm_set1_epi8(7));
-      },
-      pixels);
-  return blankEnds == 0;
-#else
-  bool plain = true;
-  for (std::size_t row = 0; row < kRows; ++row) plain &= HoldsItsColumns(first + row * stride);
-  if (!plain) return false;
-  FrameRows rows;
-  for (std::size_t row = 0; row < kRows; ++row) DecodeFullBlmRow(first + row * stride, rows.At(static_cast<int>(row)));
-  FrameBuffer frame;
-  rows.CopyTo(frame);
-  std::copy(frame.pixels.begin(), frame.pixels.end(), pixels);
-  return true;
-#endif
-}
-
 }  // namespace
+
+BlmLine ReadBlmLineWhereItStands(InputFile& input) {
+  const std::size_t lineFeed = input.Index().TakeLineFeed();
+  if (lineFeed == BlockIndex::kNone) return {BlmLine::kOther, 0, line_reading::ReadLineBeyondBlock(input)};
+  const std::size_t from = input.Taken();
+  const char* const line = input.Block() + from;
+  const auto takeLine = [&] {
+    input.Take(lineFeed + 1 - from);
+    input.AtEnd();  // the end test after the LF: only its failure matters
+  };
+  if (lineFeed == from || (line[0] != '@' && !IsBlank(line[0]))) {
+    takeLine();
+    return {BlmLine::kPassedOver, 0, {}};
+  }
+  if (const std::int32_t duration = PlainFrameLine(line, lineFeed - from); duration >= 0) {
+    takeLine();
+    return {BlmLine::kPlainFrame, duration, {}};
+  }
+  return {BlmLine::kOther, 0, line_reading::TakeLineInBlock(input, lineFeed)};
+}
 
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   const BlockIndex& index = input.Index();
@@ -108,7 +94,7 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   for (std::size_t word = 1; 64 * word < runLength; ++word)
     misplaced |= (index.LineFeedBits(start + 64 * word) ^ run.lineFeeds[word]) & run.covered[word];
   if (misplaced != 0) return false;
-  if (!StorePlainRows(input.Block() + start, stride, pixels)) return false;
+  if (!index.KernelsInUse().storeBlmRows(input.Block() + start, stride, pixels)) return false;
   input.Index().TakeLineFeedsBefore(start + runLength);
   input.Take(runLength);
   // After the last LF, the one end test of the eight lines; the index holds a
@@ -117,10 +103,20 @@ bool TakeBlmRows(InputFile& input, std::uint8_t* pixels) {
   return true;
 }
 
+bool TakeBlmRowsIntoFrameFile(InputFile& input, OutputFile& output) {
+  if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+    if (!TakeBlmRows(input, room)) return false;
+    output.Commit(kPixelBytes);
+    return true;
+  }
+  FrameBuffer frame;
+  if (!TakeBlmRows(input, frame.pixels.data())) return false;
+  WriteFramePixels(output, frame);
+  return true;
+}
+
 namespace {
 
-// The longest '@' line taken here: '@', nine digits and a CR.
-constexpr std::size_t kLongestFrameLine = 11;
 constexpr std::size_t kLongestRowsAndLineAfter = BlmFrameShape::kLongest;
 // Bytes of the block that the frame at hand may look at, from its start: the
 // longest frame, and a word after it, which the line after the rows may
@@ -156,17 +152,15 @@ bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& sh
 
 // Stores the record of a frame whose '@' line has the given length and whose
 // rows have the shape: the duration of "@" and one to nine digits (and a CR
-// before the LF), which ReadFrameLine parses, and rows that TakeBlmRows
+// before the LF), as PlainFrameLine reads it, and rows that TakeBlmRows
 // takes; a line after them must not open the next frame.
-bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, std::uint8_t* record) {
-  if (frame[0] != '@') return false;
-  std::size_t end = frameLine;
-  if (frame[end - 1] == '\r') --end;
-  const std::int32_t duration = PlainDigits({frame + 1, end - 1});
+bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, const Kernels& kernels,
+                std::uint8_t* record) {
+  const std::int32_t duration = PlainFrameLine(frame, frameLine);
   if (duration < 0) return false;
   const char* const rows = frame + frameLine + 1;
   if (shape.lineAfter == 2 && rows[shape.length - 2] == '@') return false;
-  if (!StorePlainRows(rows, shape.stride, record + kTickBytes)) return false;
+  if (!kernels.storeBlmRows(rows, shape.stride, record + kTickBytes)) return false;
   StoreFrameTicks(duration, record);
   return true;
 }
@@ -176,13 +170,14 @@ bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& s
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape) {
   const BlockIndex& index = input.Index();
   const char* const block = input.Block();
+  const Kernels& kernels = index.KernelsInUse();
   return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
     const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
     if (frameLine < 2 || frameLine > kLongestFrameLine) return FrameTaken{};
     const std::size_t rows = at + frameLine + 1;
     if (!HasShape(index, rows, shape) && !(LearnShape(index, rows, shape) && HasShape(index, rows, shape)))
       return FrameTaken{};
-    if (!StoreFrame(block + at, frameLine, shape, record)) return FrameTaken{};
+    if (!StoreFrame(block + at, frameLine, shape, kernels, record)) return FrameTaken{};
     return FrameTaken{frameLine + 1 + shape.length, 1 + shape.lines};
   });
 }

@@ -7,11 +7,9 @@
 #include <span>
 #include <vector>
 
-namespace varnolux {
+#include "conversion/kernels/kernels.h"
 
-/// The widths of step a block may be scanned in. Every one gives the same
-/// index; the wider ones are faster where the processor has them.
-enum class ScanSteps { kBytes, kSixteenBytes, kThirtyTwoBytes, kSixtyFourBytes };
+namespace varnolux {
 
 /// What the pass over a block does to a-z. Movies are read upper-cased, so
 /// that their tags match in any case and a failure quotes them so; a reader
@@ -28,21 +26,22 @@ class BlockIndex {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   /// Upper-cases a-z in the block, or keeps them, and indexes it, in place
-  /// of the block before, in the widest steps this processor can take.
-  void Scan(std::span<char> block, LetterCase letters = LetterCase::kUpper) {
-    Scan(block, WidestSteps(), letters);
-  }
-  void Scan(std::span<char> block, ScanSteps steps, LetterCase letters = LetterCase::kUpper);
+  /// of the block before, by the kernel in use: the widest this processor
+  /// can run unless another is chosen. Every kernel gives the same index.
+  void Scan(std::span<char> block, LetterCase letters = LetterCase::kUpper);
 
-  /// Whether this processor can take such steps; bytes it always can.
-  static bool CanTake(ScanSteps steps);
-  static ScanSteps WidestSteps();
+  /// The kernel that scans the blocks, whose row turning the fast frame
+  /// paths use as well; CanRun must allow it.
+  void UseKernel(Kernel kernel) { kernels_ = &KernelsOf(kernel); }
+  const Kernels& KernelsInUse() const { return *kernels_; }
 
-  /// Forgets the block before, as for a file not read yet.
+  /// Forgets the block before, and any kernel chosen, as for a file not
+  /// read yet.
   void Clear() {
     words_ = 0;
     word_ = 0;
     pending_ = 0;
+    kernels_ = &KernelsOf(WidestKernel());
   }
 
   /// The offset of the next LF not taken yet, which is then taken; kNone
@@ -126,14 +125,12 @@ class BlockIndex {
   bool HoldsInnerCarriageReturn() const { return innerCarriageReturn_; }
 
  private:
-  template <bool kUpperCase>
-  void ScanInSteps(std::span<char> block, ScanSteps steps);
-
   std::vector<std::uint64_t> lineFeeds_;  // bit i of word w: byte 64 * w + i is LF
   std::size_t words_ = 0;
   std::size_t word_ = 0;       // the word of the next LF to take
   std::uint64_t pending_ = 0;  // its LF bits not taken yet
   bool innerCarriageReturn_ = false;
+  const Kernels* kernels_ = &KernelsOf(WidestKernel());
 };
 
 }  // namespace varnolux

@@ -3,17 +3,28 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <string_view>
 
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
-#include "conversion/line_feed_pattern.h"
+#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
+
+/// The next line of a BLM movie, read where it stands in the block: a line
+/// whose first byte is neither '@' nor blank keeps that byte first when
+/// trimmed, so it cannot open a frame and is passed over untrimmed; "@" and
+/// one to nine digits (and a CR before the LF) opens a frame whose duration
+/// they are, read in one pass. Any other line is read as ReadMovieLine
+/// reads it, for the rules to decide.
+struct BlmLine {
+  enum Kind { kPassedOver, kPlainFrame, kOther };
+  Kind kind = kOther;
+  std::int32_t duration = 0;  // of a plain frame line
+  std::string_view text;      // of another line
+};
+BlmLine ReadBlmLineWhereItStands(InputFile& input);
 
 /// Reads the eight row lines of a BLM frame and stores their pixels, the
 /// kPixelBytes pixel bytes of a frame record, in one step, when they lie in
@@ -28,6 +39,9 @@ namespace varnolux {
 /// when the rows are not all of that shape; they are then read one by one,
 /// and the pixel bytes, which it may have changed, are all stored anew.
 bool TakeBlmRows(InputFile& input, std::uint8_t* pixels);
+
+/// TakeBlmRows into the frame file: straight into its batch where it has room.
+bool TakeBlmRowsIntoFrameFile(InputFile& input, OutputFile& output);
 
 /// The rows of a frame of the usual plain shape and the line after them:
 /// where their LF bytes stand, one bit a byte from the first row's start.
@@ -46,7 +60,7 @@ struct BlmFrameShape {
 /// the line at hand on, while they and the bytes after them that it may look
 /// at lie in the block, the block holds no CR but before an LF and the frame
 /// file's batch has room, and stores their records straight into the batch:
-/// for each an '@' line that ReadFrameLine reads as "@" and one to nine
+/// for each an '@' line of "@" and one to nine
 /// digits, eight rows that TakeBlmRows takes, and perhaps an empty line, or
 /// one of a single byte that is not '@'. Returns how many lines it took, 0
 /// when the line at hand does not open such a frame. Nothing is read,
@@ -55,24 +69,5 @@ struct BlmFrameShape {
 /// kept from the frames before is tried first, and learnt anew when a frame
 /// does not have it.
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape);
-
-/// Decodes the first 18 characters of a row: '0' is a dark pixel (0), every
-/// other character a bright one (7).
-inline void DecodeFullBlmRow(const char* text, FrameRows::Row& pixels) {
-#if defined(__SSE2__)
-  // Two overlapping steps, columns 0-15 and 2-17, cover the row.
-  const auto decodeSixteen = [](const char* from, std::uint8_t* to) {
-    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i dark = _mm_cmpeq_epi8(characters, _mm_set1_epi8('0'));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_andnot_si128(dark, _mm_set1_epi8(7)));
-  };
-  constexpr int kSecondStep = kColumns - 16;
-  decodeSixteen(text, pixels.data());
-  decodeSixteen(text + kSecondStep, pixels.data() + kSecondStep);
-#else
-  for (int column = 0; column < kColumns; ++column)
-    pixels[static_cast<std::size_t>(column)] = text[column] == '0' ? 0 : 7;
-#endif
-}
 
 }  // namespace varnolux

@@ -1,4 +1,4 @@
-#include "conversion/bml_rows.h"
+#include "conversion/fast/bml_frames.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,71 +7,55 @@
 #include <span>
 #include <string_view>
 
-#include "conversion/frame_run.h"
+#include "conversion/fast/frame_run.h"
+#include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
-
-#if defined(__SSE2__)
-#include "conversion/turn_rows_sse2.h"
-#endif
 
 namespace varnolux {
 namespace {
 
 constexpr std::size_t kLongestFront = 15;
 constexpr std::size_t kRowText = kColumns;
-constexpr std::size_t kTag = 5;  // "<ROW>"
+constexpr std::size_t kTag = kRowTag.size();
 constexpr std::size_t kShortestLine = kTag + kRowText;
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The blank bytes (codes 0-32) at the front of a line of at least 16 bytes;
 // 16 when there are more.
 std::size_t FrontBlanks(const char* line) {
-#if defined(__SSE2__)
-  // A byte is blank when the smaller of it and 32, unsigned, is itself.
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-  const auto blanks =
-      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes)));
-  return static_cast<std::size_t>(std::countr_one(blanks));
-#else
   std::size_t front = 0;
   while (front < 16 && IsBlank(line[front])) ++front;
   return front;
-#endif
 }
 
 // A row line whose row text is its 18 characters after the tag: the line,
 // trimmed, begins with the tag, and its row text loses nothing to trimming.
 bool IsPlainRow(const char* line, std::size_t length, std::size_t front) {
-  return front <= kLongestFront && length >= front + kShortestLine && std::memcmp(line + front, "<ROW>", kTag) == 0 &&
+  return front <= kLongestFront && length >= front + kShortestLine && std::memcmp(line + front, kRowTag.data(), kTag) == 0 &&
          !IsBlank(line[front + kTag]) && !IsBlank(line[front + kTag + kRowText - 1]);
 }
 
-// Whether the bytes from the offset begin with the pattern's; 32 bytes from
-// it are read.
+// Whether the bytes from the offset begin with the pattern's; 16 bytes from
+// it are read, or 32 for a pattern longer than 16. Eight bytes are compared
+// a step, the bytes beyond the pattern's masked away.
 bool Matches(const char* at, const BytePattern& pattern) {
-#if defined(__SSE2__)
-  const auto same = [&](int half) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * half));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.bytes.data() + 16 * half));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) & pattern.masks[static_cast<std::size_t>(half)];
+  const auto differs = [&](std::size_t word) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at + 8 * word, sizeof bytes);
+    return (bytes ^ pattern.words[word]) & pattern.masks[word];
   };
-  if (pattern.length <= 16) return same(0) == pattern.masks[0];
-  return (same(0) == pattern.masks[0]) & (same(1) == pattern.masks[1]);
-#else
-  return std::memcmp(at, pattern.bytes.data(), pattern.length) == 0;
-#endif
+  if (pattern.length <= 16) return (differs(0) | differs(1)) == 0;
+  return (differs(0) | differs(1) | differs(2) | differs(3)) == 0;
 }
 
 BytePattern PatternOf(const char* bytes, std::size_t length) {
   BytePattern pattern;
   std::memcpy(pattern.bytes.data(), bytes, length);
   pattern.length = length;
-  for (std::size_t half = 0; half < 2; ++half) {
-    const std::size_t bits = length > 16 * half ? std::min<std::size_t>(length - 16 * half, 16) : 0;
-    pattern.masks[half] = static_cast<int>((1u << bits) - 1);
-  }
+  std::array<unsigned char, BytePattern::kLongest> counts{};
+  std::fill_n(counts.begin(), length, 0xFF);
+  std::memcpy(pattern.words.data(), pattern.bytes.data(), BytePattern::kLongest);
+  std::memcpy(pattern.masks.data(), counts.data(), BytePattern::kLongest);
   return pattern;
 }
 
@@ -86,8 +70,7 @@ constexpr std::size_t kLongestLook = kLongestTagLine + 1 + kLongestRowsAndLineAf
 // A line, without its LF, that the converter passes over: trimmed, it does
 // not begin with a tag it reads.
 bool IsPassedOver(const char* line, std::size_t length) {
-  const std::string_view text = Trim({line, length});
-  return !text.starts_with("<ROW>") && !text.starts_with("<FRAME") && !text.starts_with("<BLM");
+  return TagOf(Trim({line, length})) == BmlTag::kNone;
 }
 
 // Learns the shape from the frame whose tag line begins at the offset.
@@ -165,6 +148,7 @@ std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputF
                           BmlFrameShape& shape) {
   const BlockIndex& index = input.Index();
   const char* const block = input.Block();
+  const Kernels& kernels = index.KernelsInUse();
   return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
     const auto tagLength = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
     const std::size_t rows = at + tagLength + 1;
@@ -176,9 +160,33 @@ std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputF
       if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) return FrameTaken{};
     }
     StoreFrameTicks(duration, record);
-    if (!StoreBmlRows(texts, pixels, record + kTickBytes)) return FrameTaken{};
+    if (!StoreBmlRows(texts, pixels, record + kTickBytes, kernels)) return FrameTaken{};
     return FrameTaken{tagLength + 1 + shape.length, shape.lines};
   });
+}
+
+std::optional<std::int32_t> PlainFrameDuration(std::string_view line) {
+  constexpr std::size_t kDigits = 17;  // from the line's start
+  if (line.substr(6, 10) != " DURATION=") return std::nullopt;
+  const std::string_view window = line.substr(std::min(kDigits, line.size()), kMostDigits + 1);
+  const std::size_t quote = window.find('"');
+  if (quote == std::string_view::npos) return std::nullopt;
+  const std::int32_t duration = PlainDigits(window.substr(0, quote));
+  return duration >= 0 ? std::optional(duration) : std::nullopt;
+}
+
+bool TakeBmlRowsIntoFrameFile(InputFile& input, const BmlPixelTable& pixels, OutputFile& output) {
+  std::array<const char*, kRows> texts;
+  if (!TakeBmlRows(input, texts)) return false;
+  if (std::uint8_t* const room = output.Room(kPixelBytes)) {
+    StoreBmlRows(texts, pixels, room, input.Index().KernelsInUse());
+    output.Commit(kPixelBytes);
+  } else {
+    FrameBuffer frame;
+    StoreBmlRows(texts, pixels, frame.pixels.data(), input.Index().KernelsInUse());
+    WriteFramePixels(output, frame);
+  }
+  return true;
 }
 
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {
@@ -206,36 +214,11 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts) {
 }
 
 bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
-                  std::uint8_t* record) {
-#if defined(__SSE2__)
-  // A character c from '0' to '?' is the value c - 48 from 0 to 15, which
-  // the pixel rule shifts right by (depth - 3) mod 32 from depth 3 on, and
-  // left by 3 - depth below. Two bytes are shifted as one 16-bit lane: a
-  // right shift brings bits of the upper byte into the lower, which the mask
-  // takes away; a left shift of at most 3 keeps 15 within its byte.
-  const std::uint8_t depth = pixels.Depth();
-  const bool right = depth >= 3;
-  const int shift = right ? (depth - 3) % 32 : 3 - depth;
-  const __m128i count = _mm_cvtsi32_si128(shift);
-  const __m128i keep = _mm_set1_epi8(static_cast<char>(right ? 0xFF >> shift : 0xFF));
-  const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
-  // The rows are turned into columns as they stand and scaled on the way
-  // into the frame; any character outside '0' to '?' sends all eight rows
-  // through the table instead.
-  __m128i outside = _mm_setzero_si128();
-  turn_rows::StoreColumns(
-      [&texts](int row, int first) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[static_cast<std::size_t>(row)] + first));
-      },
-      [&](int, __m128i characters) {
-        const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
-        outside = _mm_or_si128(outside, _mm_and_si128(values, high));
-        return right ? _mm_and_si128(_mm_srl_epi16(values, count), keep) : _mm_sll_epi16(values, count);
-      },
-      record);
+                  std::uint8_t* record, const Kernels& kernels) {
+  // Rows of the characters '0' to '?' are scaled by the kernel sixteen pixels
+  // at a step; any other character sends all eight rows through the table.
   // A blank is outside '0' to '?' as well.
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF) return true;
-#endif
+  if (kernels.storeBmlRows(texts.data(), pixels.Depth(), record)) return true;
   FrameBuffer frame;
   bool ends = true;
   for (std::size_t row = 0; row < kRows; ++row) {

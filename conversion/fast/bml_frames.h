@@ -3,14 +3,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "conversion/convert_bml.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
-#include "conversion/line_feed_pattern.h"
+#include "conversion/kernels/kernels.h"
+#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
+
+/// The duration of a frame line of the usual form, `<FRAME DURATION="`, one
+/// to nine digits and '"', read in one pass; none for any other, which the
+/// rules then read. The line is a trimmed line that begins with <FRAME.
+std::optional<std::int32_t> PlainFrameDuration(std::string_view line);
 
 /// Reads the eight lines after a BML frame tag in one step, when they lie in
 /// the block at hand, the block holds no CR but before an LF, and each is a
@@ -23,6 +31,10 @@ namespace varnolux {
 /// read one by one. The texts are valid until the file is read again.
 bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
 
+/// TakeBmlRows, the pixels stored by the table into the frame file: straight
+/// into its batch where it has room.
+bool TakeBmlRowsIntoFrameFile(InputFile& input, const BmlPixelTable& pixels, OutputFile& output);
+
 /// Stores the pixels of eight row texts of 18 characters, the kPixelBytes
 /// pixel bytes of a frame record, as StoreBmlRow does row by row in a frame.
 /// Rows of the characters '0' to '?' (the digits and the six after them) are
@@ -30,14 +42,16 @@ bool TakeBmlRows(InputFile& input, std::array<const char*, kRows>& texts);
 /// Returns whether no text begins or ends, at its 18th character, with a
 /// blank, as a plain row's does; the pixels are stored either way.
 bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
-                  std::uint8_t* record);
+                  std::uint8_t* record, const Kernels& kernels = KernelsOf(WidestKernel()));
 
 /// Up to 32 bytes that a line must begin with.
 struct BytePattern {
   static constexpr std::size_t kLongest = 32;
   std::array<char, kLongest> bytes{};
   std::size_t length = 0;
-  std::array<int, 2> masks{};  // of the bytes that count, 16 a half
+  // The same bytes eight a word, and which of them count.
+  std::array<std::uint64_t, kLongest / 8> words{};
+  std::array<std::uint64_t, kLongest / 8> masks{};
 };
 
 /// The lines of a usual BML frame, learnt from one frame and tried first on

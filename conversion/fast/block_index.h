@@ -119,9 +119,11 @@ class BlockIndex {
     pending_ = lineFeeds_[word_] & ~((std::uint64_t{1} << (offset % 64)) - 1);
   }
 
-  /// Whether a CR stands anywhere but right before an LF: only then can one
-  /// be left inside a trimmed line. A CR that ends the block counts, as
-  /// what follows it is not known yet.
+  /// Whether a CR stands anywhere but right before an LF, the block's last
+  /// byte aside: only then can one be left inside a trimmed line that ends
+  /// in the block. A CR that ends the block, what follows it not known yet,
+  /// belongs to a line that runs on into the next block, which the line
+  /// reader gathers byte by byte; a CR before it counts.
   bool HoldsInnerCarriageReturn() const { return innerCarriageReturn_; }
 
  private:

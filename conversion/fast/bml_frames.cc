@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/fast/frame_run.h"
+#include "conversion/fast/word_digits.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
@@ -35,27 +36,46 @@ bool IsPlainRow(const char* line, std::size_t length, std::size_t front) {
          !IsBlank(line[front + kTag]) && !IsBlank(line[front + kTag + kRowText - 1]);
 }
 
-// Whether the bytes from the offset begin with the pattern's; 16 bytes from
-// it are read, or 32 for a pattern longer than 16. Eight bytes are compared
-// a step, the bytes beyond the pattern's masked away.
+std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether the bytes from the offset differ from the pattern's, when it is
+// compared in so many words; nonzero when they do.
+template <std::size_t kWords>
+std::uint64_t Differs(const char* at, const BytePattern& pattern) {
+  std::uint64_t differs = (WordAt(at) ^ pattern.expected[0]) & pattern.firstMask;
+  for (std::size_t word = 1; word < kWords; ++word)
+    differs |= WordAt(at + pattern.offsets[word]) ^ pattern.expected[word];
+  return differs;
+}
+
+// Whether the bytes from the offset begin with the pattern's.
 bool Matches(const char* at, const BytePattern& pattern) {
-  const auto differs = [&](std::size_t word) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, at + 8 * word, sizeof bytes);
-    return (bytes ^ pattern.words[word]) & pattern.masks[word];
-  };
-  if (pattern.length <= 16) return (differs(0) | differs(1)) == 0;
-  return (differs(0) | differs(1) | differs(2) | differs(3)) == 0;
+  switch (pattern.words) {
+    case 1:
+      return Differs<1>(at, pattern) == 0;
+    case 2:
+      return Differs<2>(at, pattern) == 0;
+    default:
+      return Differs<4>(at, pattern) == 0;
+  }
 }
 
 BytePattern PatternOf(const char* bytes, std::size_t length) {
   BytePattern pattern;
   std::memcpy(pattern.bytes.data(), bytes, length);
   pattern.length = length;
-  std::array<unsigned char, BytePattern::kLongest> counts{};
-  std::fill_n(counts.begin(), length, 0xFF);
-  std::memcpy(pattern.words.data(), pattern.bytes.data(), BytePattern::kLongest);
-  std::memcpy(pattern.masks.data(), counts.data(), BytePattern::kLongest);
+  pattern.words = length <= 8 ? 1 : length <= 16 ? 2 : 4;
+  if (pattern.words == 2) pattern.offsets = {0, length - 8};
+  if (pattern.words == 4) pattern.offsets = {0, 8, length - 16, length - 8};
+  for (std::size_t word = 0; word < pattern.words; ++word)
+    pattern.expected[word] = WordAt(pattern.bytes.data() + pattern.offsets[word]);
+  std::array<unsigned char, 8> counts{};
+  std::fill_n(counts.begin(), std::min<std::size_t>(length, 8), 0xFF);
+  std::memcpy(&pattern.firstMask, counts.data(), sizeof pattern.firstMask);
   return pattern;
 }
 
@@ -97,7 +117,8 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
   const std::size_t length = after + shape.lineAfter;
   if (length > kLongestRowsAndLineAfter) return false;
   shape.tagFront = tagFront;
-  shape.carriageReturns = tag[tagLength - 1] == '\r';
+  shape.digits = digits;
+  shape.afterDigits = tag[tagLength - 1] == '\r' ? 3 : 2;
   shape.tagStart = PatternOf(tag, digits);
   shape.rowStride = stride;
   shape.toText = rowFront + kTag;
@@ -117,29 +138,37 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
 // where the shape's tag line has it, two bytes before its end (three with a
 // CR). What follows the quote is passed over, as in any tag line.
 std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameShape& shape) {
-  const std::size_t digits = shape.tagFront + kFrameTag.size();
-  const std::size_t end = tagLength - (shape.carriageReturns ? 3 : 2);  // of the digits
-  if (tagLength < digits + 3 || end > digits + kMostDigits) return -1;
+  const std::size_t end = tagLength - shape.afterDigits;  // of the digits
+  if (tagLength < shape.digits + 3 || end > shape.digits + kMostDigits) return -1;
   if (!Matches(tag, shape.tagStart) || tag[end] != '"') return -1;
-  return PlainDigits({tag + digits, end - digits});
+  return PlainDigitsInWords(tag + shape.digits, end - shape.digits);
 }
 
-// Whether the rows from the offset and the line after them have the shape,
-// and their texts, when they do.
-bool HasRowsOfShape(const BlockIndex& index, const char* block, std::size_t rows, const BmlFrameShape& shape,
-                    std::array<const char*, kRows>& texts) {
-  if (shape.length == 0) return false;
-  bool plain = shape.lineFeeds.FoundAt(index, rows);
-  const char* const first = block + rows;
+// Whether the eight rows from the first on begin as the pattern does, their
+// fronts compared in so many words each.
+template <std::size_t kWords>
+bool RowsBeginAlike(const char* first, std::size_t stride, const BytePattern& front) {
+  std::uint64_t differs = 0;
 #pragma GCC unroll 8
-  for (std::size_t line = 0; line < kRows; ++line) {
-    const char* const row = first + line * shape.rowStride;
-    const char* const text = row + shape.toText;
-    plain &= Matches(row, shape.rowStart);  // the ends of the texts are checked as they are stored
-    texts[line] = text;
+  for (std::size_t line = 0; line < kRows; ++line) differs |= Differs<kWords>(first + line * stride, front);
+  return differs == 0;
+}
+
+// Whether the rows from the offset and the line after them have the shape;
+// the ends of the row texts are checked as they are stored.
+bool HasRowsOfShape(const BlockIndex::NearBits& bits, const char* block, std::size_t rows,
+                    const BmlFrameShape& shape) {
+  if (shape.length == 0 || !shape.lineFeeds.FoundAt(bits, rows)) return false;
+  const char* const first = block + rows;
+  if (shape.lineAfter != 0 && !Matches(first + kRows * shape.rowStride, shape.after)) return false;
+  switch (shape.rowStart.words) {
+    case 1:
+      return RowsBeginAlike<1>(first, shape.rowStride, shape.rowStart);
+    case 2:
+      return RowsBeginAlike<2>(first, shape.rowStride, shape.rowStart);
+    default:
+      return RowsBeginAlike<4>(first, shape.rowStride, shape.rowStart);
   }
-  if (shape.lineAfter != 0) plain &= Matches(first + kRows * shape.rowStride, shape.after);
-  return plain;
 }
 
 }  // namespace
@@ -147,22 +176,29 @@ bool HasRowsOfShape(const BlockIndex& index, const char* block, std::size_t rows
 std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
                           BmlFrameShape& shape) {
   const BlockIndex& index = input.Index();
+  const BlockIndex::NearBits bits = index.Near();
   const char* const block = input.Block();
   const Kernels& kernels = index.KernelsInUse();
-  return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
-    const auto tagLength = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
-    const std::size_t rows = at + tagLength + 1;
-    std::array<const char*, kRows> texts;
-    std::int32_t duration = TagDuration(block + at, tagLength, shape);
-    if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) {
-      if (!LearnShape(index, block, at, shape)) return FrameTaken{};
-      duration = TagDuration(block + at, tagLength, shape);
-      if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) return FrameTaken{};
-    }
-    StoreFrameTicks(duration, record);
-    if (!StoreBmlRows(texts, pixels, record + kTickBytes, kernels)) return FrameTaken{};
-    return FrameTaken{tagLength + 1 + shape.length, shape.lines};
-  });
+  // The shape is kept at hand while the records are stored, and handed back.
+  BmlFrameShape kept = shape;
+  const std::size_t lines = TakeFramesInBlock(
+      input, output, kLongestLook,
+      [&](std::size_t at, std::uint8_t* record) -> FrameChecked {
+        const auto tagLength = static_cast<std::size_t>(std::countr_zero(bits.At(at)));
+        const std::size_t rows = at + tagLength + 1;
+        const std::int32_t duration = TagDuration(block + at, tagLength, kept);
+        if (duration < 0 || !HasRowsOfShape(bits, block, rows, kept)) return {FrameChecked::kOtherShape};
+        StoreFrameTicks(duration, record);
+        return {FrameChecked::kTaken, tagLength + 1 + kept.length, kept.lines, rows};
+      },
+      [&](std::size_t at) { return LearnShape(index, block, at, kept); },
+      [&](std::size_t rows, std::uint8_t* record) {
+        std::array<const char*, kRows> texts;
+        for (std::size_t line = 0; line < kRows; ++line) texts[line] = block + rows + line * kept.rowStride + kept.toText;
+        return StoreBmlRows(texts, pixels, record + kTickBytes, kernels);
+      });
+  shape = kept;
+  return lines;
 }
 
 std::optional<std::int32_t> PlainFrameDuration(std::string_view line) {

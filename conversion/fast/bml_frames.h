@@ -44,14 +44,20 @@ bool TakeBmlRowsIntoFrameFile(InputFile& input, const BmlPixelTable& pixels, Out
 bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
                   std::uint8_t* record, const Kernels& kernels = KernelsOf(WidestKernel()));
 
-/// Up to 32 bytes that a line must begin with.
+/// Up to 32 bytes that a line must begin with, compared eight at a step: in
+/// one word, the bytes after the pattern's masked away, for up to 8 bytes;
+/// else in two words for up to 16 and four for up to 32, the last of them
+/// ending where the pattern ends, over bytes that the words before compare
+/// as well. No byte after the pattern is read but in a pattern of fewer
+/// than 8.
 struct BytePattern {
   static constexpr std::size_t kLongest = 32;
   std::array<char, kLongest> bytes{};
   std::size_t length = 0;
-  // The same bytes eight a word, and which of them count.
-  std::array<std::uint64_t, kLongest / 8> words{};
-  std::array<std::uint64_t, kLongest / 8> masks{};
+  std::size_t words = 1;                   // compared: 1, 2 or 4
+  std::array<std::size_t, 4> offsets{};    // of each word from the line's start
+  std::array<std::uint64_t, 4> expected{};  // its bytes
+  std::uint64_t firstMask = 0;             // the bytes of the first word that count
 };
 
 /// The lines of a usual BML frame, learnt from one frame and tried first on
@@ -64,7 +70,8 @@ struct BmlFrameShape {
   static constexpr std::size_t kLongest = 512;  // of the rows and the line after them
 
   std::size_t tagFront = 0;      // blanks before the tag
-  bool carriageReturns = false;  // each line ends in CR LF
+  std::size_t digits = 0;        // from the tag line's start to its digits
+  std::size_t afterDigits = 2;   // bytes of the tag line after its digits: '"', '>', and CR in a CR LF file
   std::size_t rowStride = 0;     // bytes of a row line with its LF
   std::size_t toText = 0;        // from a row line's start to its row text
   std::size_t lineAfter = 0;     // bytes of the line after the rows with its LF, or 0 for none

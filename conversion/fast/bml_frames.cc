@@ -42,40 +42,37 @@ std::uint64_t WordAt(const char* at) {
   return word;
 }
 
-// Whether the bytes from the offset differ from the pattern's, when it is
-// compared in so many words; nonzero when they do.
-template <std::size_t kWords>
+// Whether the bytes from the offset differ from the pattern's, which is
+// compared in four words or two; nonzero when they do.
+template <bool kLong>
 std::uint64_t Differs(const char* at, const BytePattern& pattern) {
-  std::uint64_t differs = (WordAt(at) ^ pattern.expected[0]) & pattern.firstMask;
-  for (std::size_t word = 1; word < kWords; ++word)
-    differs |= WordAt(at + pattern.offsets[word]) ^ pattern.expected[word];
+  std::uint64_t differs = 0;
+  for (std::size_t word = 0; word < (kLong ? 4 : 2); ++word)
+    differs |= (WordAt(at + pattern.offsets[word]) ^ pattern.expected[word]) & pattern.masks[word];
   return differs;
 }
 
 // Whether the bytes from the offset begin with the pattern's.
 bool Matches(const char* at, const BytePattern& pattern) {
-  switch (pattern.words) {
-    case 1:
-      return Differs<1>(at, pattern) == 0;
-    case 2:
-      return Differs<2>(at, pattern) == 0;
-    default:
-      return Differs<4>(at, pattern) == 0;
-  }
+  return (pattern.Long() ? Differs<true>(at, pattern) : Differs<false>(at, pattern)) == 0;
 }
 
 BytePattern PatternOf(const char* bytes, std::size_t length) {
   BytePattern pattern;
   std::memcpy(pattern.bytes.data(), bytes, length);
   pattern.length = length;
-  pattern.words = length <= 8 ? 1 : length <= 16 ? 2 : 4;
-  if (pattern.words == 2) pattern.offsets = {0, length - 8};
-  if (pattern.words == 4) pattern.offsets = {0, 8, length - 16, length - 8};
-  for (std::size_t word = 0; word < pattern.words; ++word)
-    pattern.expected[word] = WordAt(pattern.bytes.data() + pattern.offsets[word]);
+  const std::size_t last = length > 8 ? length - 8 : 0;  // the offset of the word that ends the pattern
+  if (pattern.Long()) {
+    pattern.offsets = {0, 8, length - 16, last};
+  } else {
+    pattern.offsets = {0, last};
+  }
   std::array<unsigned char, 8> counts{};
   std::fill_n(counts.begin(), std::min<std::size_t>(length, 8), 0xFF);
-  std::memcpy(&pattern.firstMask, counts.data(), sizeof pattern.firstMask);
+  for (std::size_t word = 0; word < (pattern.Long() ? 4 : 2); ++word) {
+    pattern.expected[word] = WordAt(pattern.bytes.data() + pattern.offsets[word]);
+    std::memcpy(&pattern.masks[word], counts.data(), sizeof pattern.masks[word]);
+  }
   return pattern;
 }
 
@@ -144,59 +141,67 @@ std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameS
   return PlainDigitsInWords(tag + shape.digits, end - shape.digits);
 }
 
-// Whether the eight rows from the first on begin as the pattern does, their
-// fronts compared in so many words each.
-template <std::size_t kWords>
-bool RowsBeginAlike(const char* first, std::size_t stride, const BytePattern& front) {
-  std::uint64_t differs = 0;
-#pragma GCC unroll 8
-  for (std::size_t line = 0; line < kRows; ++line) differs |= Differs<kWords>(first + line * stride, front);
-  return differs == 0;
-}
-
-// Whether the rows from the offset and the line after them have the shape;
-// the ends of the row texts are checked as they are stored.
+// Whether the rows from the offset and the line after them have the shape,
+// whose row fronts are compared in four words each or in two; the ends of
+// the row texts are checked as they are stored.
+template <bool kLongRowFront>
 bool HasRowsOfShape(const BlockIndex::NearBits& bits, const char* block, std::size_t rows,
                     const BmlFrameShape& shape) {
   if (shape.length == 0 || !shape.lineFeeds.FoundAt(bits, rows)) return false;
   const char* const first = block + rows;
   if (shape.lineAfter != 0 && !Matches(first + kRows * shape.rowStride, shape.after)) return false;
-  switch (shape.rowStart.words) {
-    case 1:
-      return RowsBeginAlike<1>(first, shape.rowStride, shape.rowStart);
-    case 2:
-      return RowsBeginAlike<2>(first, shape.rowStride, shape.rowStart);
-    default:
-      return RowsBeginAlike<4>(first, shape.rowStride, shape.rowStart);
-  }
+  std::uint64_t differs = 0;
+#pragma GCC unroll 8
+  for (std::size_t line = 0; line < kRows; ++line)
+    differs |= Differs<kLongRowFront>(first + line * shape.rowStride, shape.rowStart);
+  return differs == 0;
+}
+
+// TakeBmlFrames for a shape whose row fronts are compared in four words each,
+// or in two. Stops at a frame whose shape, learnt, is compared otherwise,
+// and tells so.
+template <bool kLongRowFront>
+std::size_t TakeBmlFramesOfFronts(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
+                                  BmlFrameShape& kept, bool& frontsChange) {
+  const BlockIndex& index = input.Index();
+  const BlockIndex::NearBits bits = index.Near();
+  const char* const block = input.Block();
+  const Kernels& kernels = index.KernelsInUse();
+  return TakeFramesInBlock(
+      input, output, kLongestLook,
+      [&](std::size_t at, std::uint8_t* record) -> FrameChecked {
+        const auto tagLength = static_cast<std::size_t>(std::countr_zero(bits.At(at)));
+        const std::size_t rows = at + tagLength + 1;
+        const std::int32_t duration = TagDuration(block + at, tagLength, kept);
+        if (duration < 0 || !HasRowsOfShape<kLongRowFront>(bits, block, rows, kept))
+          return {FrameChecked::kOtherShape};
+        StoreFrameTicks(duration, record);
+        return {FrameChecked::kTaken, tagLength + 1 + kept.length, kept.lines, rows};
+      },
+      [&](std::size_t at) {
+        if (!LearnShape(index, block, at, kept)) return false;
+        frontsChange = kept.rowStart.Long() != kLongRowFront;
+        return !frontsChange;
+      },
+      [&](std::size_t rows, std::uint8_t* record) {
+        std::array<const char*, kRows> texts;
+        for (std::size_t line = 0; line < kRows; ++line) texts[line] = block + rows + line * kept.rowStride + kept.toText;
+        return StoreBmlRows(texts, pixels, record + kTickBytes, kernels);
+      });
 }
 
 }  // namespace
 
 std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
                           BmlFrameShape& shape) {
-  const BlockIndex& index = input.Index();
-  const BlockIndex::NearBits bits = index.Near();
-  const char* const block = input.Block();
-  const Kernels& kernels = index.KernelsInUse();
   // The shape is kept at hand while the records are stored, and handed back.
   BmlFrameShape kept = shape;
-  const std::size_t lines = TakeFramesInBlock(
-      input, output, kLongestLook,
-      [&](std::size_t at, std::uint8_t* record) -> FrameChecked {
-        const auto tagLength = static_cast<std::size_t>(std::countr_zero(bits.At(at)));
-        const std::size_t rows = at + tagLength + 1;
-        const std::int32_t duration = TagDuration(block + at, tagLength, kept);
-        if (duration < 0 || !HasRowsOfShape(bits, block, rows, kept)) return {FrameChecked::kOtherShape};
-        StoreFrameTicks(duration, record);
-        return {FrameChecked::kTaken, tagLength + 1 + kept.length, kept.lines, rows};
-      },
-      [&](std::size_t at) { return LearnShape(index, block, at, kept); },
-      [&](std::size_t rows, std::uint8_t* record) {
-        std::array<const char*, kRows> texts;
-        for (std::size_t line = 0; line < kRows; ++line) texts[line] = block + rows + line * kept.rowStride + kept.toText;
-        return StoreBmlRows(texts, pixels, record + kTickBytes, kernels);
-      });
+  std::size_t lines = 0;
+  for (bool frontsChange = true; frontsChange;) {
+    frontsChange = false;
+    lines += kept.rowStart.Long() ? TakeBmlFramesOfFronts<true>(input, pixels, output, kept, frontsChange)
+                                  : TakeBmlFramesOfFronts<false>(input, pixels, output, kept, frontsChange);
+  }
   shape = kept;
   return lines;
 }

@@ -45,19 +45,19 @@ bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
                   std::uint8_t* record, const Kernels& kernels = KernelsOf(WidestKernel()));
 
 /// Up to 32 bytes that a line must begin with, compared eight at a step: in
-/// one word, the bytes after the pattern's masked away, for up to 8 bytes;
-/// else in two words for up to 16 and four for up to 32, the last of them
-/// ending where the pattern ends, over bytes that the words before compare
-/// as well. No byte after the pattern is read but in a pattern of fewer
-/// than 8.
+/// two words for up to 16 bytes and four for up to 32, the last word ending
+/// where the pattern ends, over bytes that the words before compare as well;
+/// a pattern of fewer than 8 is compared in its first word twice, the bytes
+/// after it masked away. No byte after the pattern is read but then.
 struct BytePattern {
   static constexpr std::size_t kLongest = 32;
   std::array<char, kLongest> bytes{};
   std::size_t length = 0;
-  std::size_t words = 1;                   // compared: 1, 2 or 4
-  std::array<std::size_t, 4> offsets{};    // of each word from the line's start
+  std::array<std::size_t, 4> offsets{};     // of each word from the line's start
   std::array<std::uint64_t, 4> expected{};  // its bytes
-  std::uint64_t firstMask = 0;             // the bytes of the first word that count
+  std::array<std::uint64_t, 4> masks{};     // those of its bytes that count
+  /// Whether it takes four words.
+  bool Long() const { return length > 16; }
 };
 
 /// The lines of a usual BML frame, learnt from one frame and tried first on

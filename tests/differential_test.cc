@@ -69,9 +69,10 @@ constexpr MovieCase kCases[] = {
     {"bml_breaks_and_lines_between", Format::kBml, LineEnd::kLf, 800, true, 30, Ending::kWhole,
      kDefaultIoBatchSize, 12},
     // Blocks of an odd size, many of which end between a CR and its LF.
-    {"blm_crlf_blocks_cut_in_line_ends", Format::kBlm, LineEnd::kCrLf, 3000, false, 30, Ending::kWhole, 4093, 13},
-    {"bml_crlf_blocks_cut_in_line_ends", Format::kBml, LineEnd::kCrLf, 2500, false, 20, Ending::kFailingDuration,
-     4093, 14},
+    {"blm_crlf_blocks_cut_in_line_ends", Format::kBlm, LineEnd::kCrLf, 3000, false, 30, Ending::kWhole, 4093,
+     13},
+    {"bml_crlf_blocks_cut_in_line_ends", Format::kBml, LineEnd::kCrLf, 2500, false, 20,
+     Ending::kFailingDuration, 4093, 14},
 };
 
 class MovieWriter {
@@ -142,7 +143,7 @@ class MovieWriter {
   void NewLayout() {
     // Mostly the usual layouts; now and then one that no fast path takes.
     static const std::size_t kLengths[] = {18, 18, 18, 19, 24, 31, 17, 40};
-    static const char* const kFronts[] = {"", "", "", " ", "  ", "\t", "    "};
+    static const char* const kFronts[] = {"", "", "", " ", "  ", "\t", "    ", "            "};
     static const char* const kBacks[] = {"", "", "", " ", "x", "  \t"};
     static const char* const kAfters[] = {"-none-", "-none-", "", "-"};
     layout_.rowLength = Pick(kLengths);
@@ -235,6 +236,7 @@ struct RunChoice {
 Outcome Convert(const testing::TempFolder& folder, const RunChoice& choice) {
   Outcome outcome;
   ConvertOptions options;
+  options.ioBatchSize = testing::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
   options.diagnostics.warnings = choice.warnings;
   options.diagnostics.sink = [&outcome](const Diagnostic& diagnostic) {
     outcome.diagnostics.push_back((diagnostic.kind == DiagnosticKind::kError ? "error, line " : "warning, line ") +

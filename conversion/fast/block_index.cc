@@ -14,8 +14,9 @@ void BlockIndex::Scan(std::span<char> block, LetterCase letters) {
     scanned = block.first(block.size() - 1);
     if (scanned.size() % 64 == 0) lineFeeds_[words_ - 1] = 0;  // the CR's word, which the scan does not reach
   }
-  innerCarriageReturn_ = letters == LetterCase::kUpper ? kernels_->scanUpperCasing(scanned, lineFeeds_.data())
-                                                       : kernels_->scanKeepingLetters(scanned, lineFeeds_.data());
+  innerCarriageReturn_ = letters == LetterCase::kUpper
+                             ? kernels_->scanUpperCasing(scanned, lineFeeds_.data())
+                             : kernels_->scanKeepingLetters(scanned, lineFeeds_.data());
   word_ = 0;
   pending_ = words_ > 0 ? lineFeeds_[0] : 0;
 }

@@ -134,7 +134,8 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
 // shape's bytes before the digits, then one to nine digits up to a quote
 // where the shape's tag line has it, two bytes before its end (three with a
 // CR). What follows the quote is passed over, as in any tag line.
-std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameShape& shape) {
+[[gnu::always_inline]] inline std::int32_t TagDuration(const char* tag, std::size_t tagLength,
+                                                       const BmlFrameShape& shape) {
   const std::size_t end = tagLength - shape.afterDigits;  // of the digits
   if (tagLength < shape.digits + 3 || end > shape.digits + kMostDigits) return -1;
   if (!Matches(tag, shape.tagStart) || tag[end] != '"') return -1;
@@ -185,7 +186,8 @@ std::size_t TakeBmlFramesOfFronts(InputFile& input, const BmlPixelTable& pixels,
       },
       [&](std::size_t rows, std::uint8_t* record) {
         std::array<const char*, kRows> texts;
-        for (std::size_t line = 0; line < kRows; ++line) texts[line] = block + rows + line * kept.rowStride + kept.toText;
+        for (std::size_t line = 0; line < kRows; ++line)
+          texts[line] = block + rows + line * kept.rowStride + kept.toText;
         return StoreBmlRows(texts, pixels, record + kTickBytes, kernels);
       });
 }

@@ -39,8 +39,8 @@ struct FrameChecked {
 /// hands the records to the batch and takes the frames' bytes and line
 /// feeds; returns how many lines they were.
 template <typename Check, typename Learn, typename StoreRows>
-std::size_t TakeFramesInBlock(InputFile& input, OutputFile& output, std::size_t look, Check check, Learn learn,
-                              StoreRows storeRows) {
+std::size_t TakeFramesInBlock(InputFile& input, OutputFile& output, std::size_t look, Check check,
+                              Learn learn, StoreRows storeRows) {
   BlockIndex& index = input.Index();
   if (index.HoldsInnerCarriageReturn()) return 0;
   constexpr std::size_t kFramesAStep = 32;

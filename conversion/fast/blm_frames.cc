@@ -15,9 +15,6 @@
 namespace varnolux {
 namespace {
 
-// The longest '@' line read in one pass: '@', nine digits and a CR.
-constexpr std::size_t kLongestFrameLine = 11;
-
 // The duration of a plain '@' line of the given length before its LF: "@"
 // and one to nine digits, and a CR before the LF; -1 for any other line.
 std::int32_t PlainFrameLine(const char* line, std::size_t length) {

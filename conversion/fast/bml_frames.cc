@@ -113,7 +113,6 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
   }
   const std::size_t length = after + shape.lineAfter;
   if (length > kLongestRowsAndLineAfter) return false;
-  shape.tagFront = tagFront;
   shape.digits = digits;
   shape.afterDigits = tag[tagLength - 1] == '\r' ? 3 : 2;
   shape.tagStart = PatternOf(tag, digits);

@@ -69,14 +69,13 @@ struct BytePattern {
 struct BmlFrameShape {
   static constexpr std::size_t kLongest = 512;  // of the rows and the line after them
 
-  std::size_t tagFront = 0;      // blanks before the tag
-  std::size_t digits = 0;        // from the tag line's start to its digits
-  std::size_t afterDigits = 2;   // bytes of the tag line after its digits: '"', '>', and CR in a CR LF file
-  std::size_t rowStride = 0;     // bytes of a row line with its LF
-  std::size_t toText = 0;        // from a row line's start to its row text
-  std::size_t lineAfter = 0;     // bytes of the line after the rows with its LF, or 0 for none
-  std::size_t length = 0;        // of the rows and that line; 0 for no shape yet
-  std::size_t lines = 0;         // of a frame, its tag line included
+  std::size_t digits = 0;       // from the tag line's start, its front of blanks and the tag, to its digits
+  std::size_t afterDigits = 2;  // bytes of the tag line after its digits: '"', '>', and CR in a CR LF file
+  std::size_t rowStride = 0;    // bytes of a row line with its LF
+  std::size_t toText = 0;       // from a row line's start to its row text
+  std::size_t lineAfter = 0;    // bytes of the line after the rows with its LF, or 0 for none
+  std::size_t length = 0;       // of the rows and that line; 0 for no shape yet
+  std::size_t lines = 0;        // of a frame, its tag line included
   BytePattern tagStart;          // the tag line before its digits
   BytePattern rowStart;          // a row line before its row text
   BytePattern after;             // the line after the rows, without its LF

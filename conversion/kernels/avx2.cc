@@ -2,12 +2,15 @@
 // step, for processors with AVX2.
 #include <immintrin.h>
 
+#include <array>
+#include <cstddef>
+
 #include "conversion/frame_layout.h"
 #include "conversion/kernels/avx2_rows.h"
 #include "conversion/kernels/block_scan.h"
-#include "conversion/kernels/bml_pixels_by_low_bits.h"
 #include "conversion/kernels/kernels.h"
 #include "conversion/kernels/turn_rows_avx2.h"
+#include "conversion/pixel_rules.h"
 
 namespace varnolux::kernels {
 namespace {
@@ -39,6 +42,17 @@ template <bool kUpperCase>
     return bits;
   });
 }
+
+// The pixels of the characters '0' to '?' at every depth, by the pixel rule:
+// a character's low four bits pick its pixel from its depth's sixteen.
+constexpr auto kBmlPixelsByLowBits = [] {
+  std::array<std::array<std::uint8_t, 16>, 256> pixels{};
+  for (std::size_t depth = 0; depth < pixels.size(); ++depth) {
+    for (std::size_t level = 0; level < 16; ++level)
+      pixels[depth][level] = BmlPixel(static_cast<unsigned char>('0' + level), static_cast<std::uint8_t>(depth));
+  }
+  return pixels;
+}();
 
 }  // namespace
 

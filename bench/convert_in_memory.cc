@@ -84,6 +84,8 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Close(FileHandle) override { return 0; }
+  // The frame file (handle 0) is none of the movies.
+  bool SameFile(FileHandle one, FileHandle other) override { return one == other; }
   std::vector<std::string> ListFolder(const std::string&) override { return names_; }
   bool IsFolder(const std::string&) override { return true; }
   char Separator() const override { return '/'; }

@@ -1,9 +1,10 @@
 // The I/O floor: what the kernel must do for a conversion, and nothing more.
 // It reads the movie files in the blocks of the conversion, into a buffer on
 // a page boundary as the conversion's are, and writes as many bytes as the
-// frame file has, parsing nothing. Before each read it writes the share of
-// the frame file that the bytes read so far stand for, as the conversion
-// hands over its batch before each read. Built for `make bench` only.
+// frame file has, parsing nothing. It writes the share of the frame file that
+// the bytes read so far stand for as the conversion does: in whole batches as
+// they fill, and all of it before each movie, where the conversion hands over
+// its batch to log the movie's name. Built for `make bench` only.
 //
 //   varnolux-io-floor DESTINATION FRAME_BYTES MOVIE...
 #include <fcntl.h>
@@ -82,19 +83,24 @@ void Run(const std::string& destinationPath, std::uint64_t frameBytes, const std
   Descriptor destination(destinationPath, O_WRONLY | O_CREAT | O_TRUNC);
   std::uint64_t bytesRead = 0;
   std::uint64_t written = 0;
-  // The frame file's share of the input read so far, handed over before the next read.
-  auto catchUp = [&] {
+  // The frame file's share of the input read so far: whole batches as they
+  // fill, and all of it before each movie, where the conversion hands its
+  // batch over to log the movie's name.
+  auto catchUp = [&](bool all) {
     const double share = inputBytes == 0 ? 1.0 : static_cast<double>(bytesRead) / static_cast<double>(inputBytes);
     const std::uint64_t due = std::min(frameBytes, static_cast<std::uint64_t>(share * static_cast<double>(frameBytes)));
-    if (due > written) WriteOut(destination, batch, due - written);
-    written = std::max(written, due);
+    std::uint64_t count = due > written ? due - written : 0;
+    if (!all) count -= count % batch.size();
+    if (count > 0) WriteOut(destination, batch, count);
+    written += count;
   };
   for (const std::string& movie : movies) {
+    catchUp(true);
     Descriptor input(movie, O_RDONLY);
     struct stat status {};
     if (::fstat(input.get(), &status) != 0) Fail(movie);
     for (std::uint64_t left = static_cast<std::uint64_t>(status.st_size); left > 0;) {
-      catchUp();
+      catchUp(false);
       const ssize_t got = ::read(input.get(), block.data(), block.size());
       if (got < 0) Fail(movie);
       if (got == 0) break;  // the file shrank since it was measured

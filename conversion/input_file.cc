@@ -16,12 +16,12 @@ MovieSource::BlockStorage MovieSource::TakeStorage() {
 
 InputFile::InputFile(MovieSource& source, const std::string& path, LetterCase letters, const LineReach& reach)
     : source_(source), letters_(letters), reach_(reach), storage_(source.TakeStorage()) {
-  source_.beforeSystemCall_();
   if (const int error = source_.fileSystem_.OpenForReading(path, &handle_)) {
     source_.GiveBack(std::move(storage_));
     throw EInOutError(error);
   }
   open_ = true;
+  mayBeFrameFile_ = source_.frameFile_.mayBe(handle_);
 }
 
 InputFile::~InputFile() {
@@ -30,7 +30,7 @@ InputFile::~InputFile() {
 }
 
 void InputFile::Refill() {
-  source_.beforeSystemCall_();
+  HandOverFramesIfTheFrameFile();
   std::size_t got = 0;
   if (const int error = source_.fileSystem_.Read(handle_, {storage_.bytes.data(), storage_.capacity}, &got))
     throw EInOutError(error);
@@ -41,7 +41,7 @@ void InputFile::Refill() {
 }
 
 bool InputFile::SizeReached() {
-  source_.beforeSystemCall_();
+  HandOverFramesIfTheFrameFile();
   std::uint64_t size = 0;
   if (const int error = source_.fileSystem_.Size(handle_, &size)) throw EInOutError(error);
   return position_ >= size;

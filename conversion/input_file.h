@@ -12,15 +12,22 @@
 
 namespace varnolux {
 
+/// What a run's movies must know of its frame file: whether an open movie
+/// may be that very file, and how to hand the frame bytes made so far to the
+/// system, which must happen before such a movie is read or measured.
+struct FrameFileLink {
+  std::function<bool(FileHandle movie)> mayBe;
+  std::function<void()> handOver;
+};
+
 /// What the movies of one run share: the file system they are read from,
 /// the size of a block, the block storage that a file hands on to the next
 /// (fresh memory costs the system a page fault for every page that a file
-/// then touches), and what must happen before the system is asked to open,
-/// read or measure a movie.
+/// then touches), and the link to the run's frame file.
 class MovieSource {
  public:
-  MovieSource(FileSystem& fileSystem, std::size_t blockSize, std::function<void()> beforeSystemCall)
-      : fileSystem_(fileSystem), blockSize_(blockSize), beforeSystemCall_(std::move(beforeSystemCall)) {}
+  MovieSource(FileSystem& fileSystem, std::size_t blockSize, FrameFileLink frameFile)
+      : fileSystem_(fileSystem), blockSize_(blockSize), frameFile_(std::move(frameFile)) {}
   MovieSource(const MovieSource&) = delete;
   MovieSource& operator=(const MovieSource&) = delete;
 
@@ -38,7 +45,7 @@ class MovieSource {
 
   FileSystem& fileSystem_;
   std::size_t blockSize_;
-  std::function<void()> beforeSystemCall_;
+  FrameFileLink frameFile_;
   BlockStorage spare_;
 };
 
@@ -93,12 +100,18 @@ class InputFile {
 
  private:
   bool SizeReached();
+  /// Before a read or a measure: a movie that is the frame file must hold
+  /// every frame byte made so far, as one write call per byte would have it.
+  void HandOverFramesIfTheFrameFile() {
+    if (mayBeFrameFile_) source_.frameFile_.handOver();
+  }
 
   MovieSource& source_;
   LetterCase letters_;
   LineReach reach_;
   FileHandle handle_ = 0;
   bool open_ = false;
+  bool mayBeFrameFile_ = true;
   MovieSource::BlockStorage storage_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;

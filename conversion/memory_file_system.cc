@@ -86,6 +86,18 @@ int MemoryFileSystem::Close(FileHandle file) {
   return 0;
 }
 
+bool MemoryFileSystem::SameFile(FileHandle one, FileHandle other) {
+  // Standard output is no file of the folders; a handle not open cannot be told.
+  const auto bytesOf = [this](FileHandle file) -> const std::string* {
+    if (file == kStandardOutput) return &standardOutput_;
+    const OpenFile* const open = Opened(file);
+    return open ? open->bytes : nullptr;
+  };
+  const std::string* const first = bytesOf(one);
+  const std::string* const second = bytesOf(other);
+  return first == nullptr || second == nullptr || first == second;
+}
+
 std::vector<std::string> MemoryFileSystem::ListFolder(const std::string& folder) {
   std::vector<std::string> names;
   const std::string prefix = folder + '/';

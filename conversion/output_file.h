@@ -14,8 +14,8 @@ namespace varnolux {
 /// The frame file of a run. Bytes are gathered into batches of the run's
 /// size and handed to the operating system at every point where someone could
 /// tell the difference from one write per byte: when a batch is full, before
-/// a name is logged, before the input side reads or measures a file (which
-/// may be this one), when the file is closed and before an error leaves the
+/// a name is logged, before the input side reads or measures a file that
+/// may be this one, when the file is closed and before an error leaves the
 /// run. A failing batch raises as its first refused byte would have.
 class OutputFile {
  public:
@@ -57,6 +57,9 @@ class OutputFile {
   /// byte-by-byte run its failure would have come first.
   void Abandon();
   bool IsOpen() const { return open_; }
+  /// Whether the open file may be this frame file; a file that is not open
+  /// holds no frame bytes of its own yet.
+  bool MayBe(FileHandle file) { return open_ && fileSystem_.SameFile(handle_, file); }
 
  private:
   void WriteAndFlush(std::span<const std::uint8_t> bytes);

@@ -60,6 +60,13 @@ int MovieFileSystem::Size(FileHandle file, std::uint64_t* size) {
   return target().Size(file, size);
 }
 
+bool MovieFileSystem::SameFile(FileHandle one, FileHandle other) {
+  // The frame file and a held movie are this file system's own, apart from every other file.
+  const auto own = [](FileHandle file) { return file == kFramesHandle || file == kHeldMovieHandle; };
+  if (own(one) || own(other)) return one == other;
+  return FileSystemWrapper::SameFile(one, other);
+}
+
 int MovieFileSystem::Close(FileHandle file) {
   if (file == kFramesHandle || file == kHeldMovieHandle) return 0;
   return target().Close(file);

@@ -33,6 +33,11 @@ class FileSystem {
   virtual int Size(FileHandle file, std::uint64_t* size) = 0;
   /// Closes the file; the handle is released even when this fails.
   virtual int Close(FileHandle file) = 0;
+  /// Whether two open files are one and the same file, whatever names they
+  /// were opened by (links included). It never fails: when the system cannot
+  /// tell, the answer is yes, so that a caller who must treat them alike when
+  /// they may be one does so.
+  virtual bool SameFile(FileHandle, FileHandle) { return true; }
   /// The names in the folder that are files to convert, in the order to
   /// convert them. A listing never fails: what cannot be listed is left out.
   virtual std::vector<std::string> ListFolder(const std::string& folder) = 0;
@@ -64,6 +69,7 @@ class FileSystemWrapper : public FileSystem {
   }
   int Size(FileHandle file, std::uint64_t* size) override { return target_.Size(file, size); }
   int Close(FileHandle file) override { return target_.Close(file); }
+  bool SameFile(FileHandle one, FileHandle other) override { return target_.SameFile(one, other); }
   std::vector<std::string> ListFolder(const std::string& folder) override {
     return target_.ListFolder(folder);
   }

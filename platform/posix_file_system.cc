@@ -88,6 +88,12 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
+  bool SameFile(FileHandle one, FileHandle other) override {
+    struct stat first {}, second {};
+    if (::fstat(static_cast<int>(one), &first) != 0 || ::fstat(static_cast<int>(other), &second) != 0) return true;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+
   int Close(FileHandle file) override {
     // On Linux the descriptor is gone even when close reports EINTR: never retry.
     if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return ErrorFor(errno);

@@ -80,6 +80,16 @@ class Win32FileSystem final : public FileSystem {
     return 0;
   }
 
+  // A file is its volume and its index on it; a console or pipe has neither,
+  // and cannot be a file that a folder lists.
+  bool SameFile(FileHandle one, FileHandle other) override {
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    if (!::GetFileInformationByHandle(AsHandle(one), &first) || !::GetFileInformationByHandle(AsHandle(other), &second))
+      return ::GetFileType(AsHandle(one)) == ::GetFileType(AsHandle(other));
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+  }
+
   int Close(FileHandle file) override {
     if (!::CloseHandle(AsHandle(file))) return LastError();
     return 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -9,6 +11,8 @@
 
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
+#include "conversion/input_file.h"
+#include "conversion/io_batch.h"
 #include "conversion/memory_file_system.h"
 #include "tests/test_support.h"
 
@@ -114,6 +118,62 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
   std::vector<std::uint8_t> pixels(144, 0);
   for (int row = 0; row < 8; ++row) pixels[static_cast<std::size_t>(row)] = 7;
   EXPECT_EQ(*asMovie.frames, AsText(testing::FrameRecord(64, pixels)));
+}
+
+// The batch is handed to the system before a movie is read or measured only
+// when that movie is the frame file itself, by its own name or by a link:
+// it then holds every frame byte made so far, as one write per byte would
+// have it. Any other movie is read while the batch keeps filling.
+TEST(ConversionRun, OnlyTheFrameFileItselfGetsTheBatchBeforeItIsRead) {
+  testing::TempFolder disk;
+  const std::string frameFile = disk / "frames.blm";
+  testing::WriteFile(disk / "other.blm", "@20\n");
+  testing::WriteFile(frameFile, "");
+  const auto linkTo = [&](const char* name, auto makeLink) {
+    std::error_code failed;
+    makeLink(std::filesystem::path(frameFile), disk.path() / name, failed);
+    return failed ? std::string() : disk / name;
+  };
+  const struct {
+    const char* what;
+    std::string path;  // empty when this system cannot make it
+  } names[] = {
+      {"its own name", frameFile},
+      {"a hard link", linkTo("hard.blm",
+                             [](const auto& to, const auto& link, auto& failed) {
+                               std::filesystem::create_hard_link(to, link, failed);
+                             })},
+      {"a symbolic link", linkTo("symbolic.blm",
+                                 [](const auto& to, const auto& link, auto& failed) {
+                                   std::filesystem::create_symlink(to, link, failed);
+                                 })},
+  };
+  const std::vector<std::uint8_t> frames(300, 7);
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.what);
+    if (name.path.empty()) {
+      std::printf("[ skipped  ] the frame file under %s: this system cannot make one\n", name.what);
+      continue;
+    }
+    ConversionRun run(SystemFileSystem(), kDefaultIoBatchSize);
+    run.Output().Open(frameFile);
+    run.Output().Write(frames);
+    {
+      InputFile other(run.Movies(), disk / "other.blm");
+      EXPECT_FALSE(other.AtEnd());
+      other.Refill();
+      EXPECT_EQ(other.BlockSize(), 4u);
+      EXPECT_EQ(std::filesystem::file_size(frameFile), 0u) << "handed over before another movie was read";
+      other.Close();
+    }
+    InputFile itself(run.Movies(), name.path);
+    EXPECT_FALSE(itself.AtEnd()) << "measured before the frames were handed over";
+    run.Output().Write(frames);
+    itself.Refill();
+    EXPECT_EQ(itself.BlockSize(), 2 * frames.size());
+    itself.Close();
+    run.Output().Close();
+  }
 }
 
 // A file system in memory that, at one read of the movies, runs a whole

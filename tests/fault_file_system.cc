@@ -33,7 +33,7 @@ std::string_view FaultFileSystem::Known(const std::string& path) { return *known
 
 FaultKind FaultFileSystem::CountOpen(FileCall call, const std::string& path) {
   const bool hit = calls_.size() + 1 == fault_.call;
-  calls_.push_back({call, Known(path), 0, bytesWritten_, call == FileCall::kCreateForWriting, hit});
+  calls_.push_back({call, Known(path), 0, bytesWritten_, 0, call == FileCall::kCreateForWriting, hit});
   if (onCall) onCall(calls_.size());
   return hit ? fault_.kind : FaultKind::kNone;
 }
@@ -42,7 +42,7 @@ FaultKind FaultFileSystem::Count(FileCall call, FileHandle file, std::size_t byt
   const bool hit = calls_.size() + 1 == fault_.call;
   const auto known = openFiles_.find(file);
   const OpenFile open = known == openFiles_.end() ? OpenFile{"?", false} : known->second;
-  calls_.push_back({call, open.path, bytesAsked, bytesWritten_, open.forWriting, hit});
+  calls_.push_back({call, open.path, bytesAsked, bytesWritten_, open.position, open.forWriting, hit});
   if (onCall) onCall(calls_.size());
   return hit ? fault_.kind : FaultKind::kNone;
 }
@@ -77,7 +77,10 @@ int FaultFileSystem::Read(FileHandle file, std::span<char> bytes, std::size_t* g
     default:
       break;
   }
-  return target().Read(file, bytes, got);
+  const int error = target().Read(file, bytes, got);
+  if (error == 0)
+    if (const auto open = openFiles_.find(file); open != openFiles_.end()) open->second.position += *got;
+  return error;
 }
 
 int FaultFileSystem::Write(FileHandle file, std::span<const char> bytes, std::size_t* took) {

@@ -39,6 +39,7 @@ struct CallRecord {
   std::string_view path;           // the file or folder it concerns; "-" for standard output
   std::size_t bytesAsked = 0;      // of a read or write
   std::uint64_t bytesWritten = 0;  // taken by the system from every write before this call
+  std::uint64_t position = 0;      // bytes read from the file through its handle before this call
   bool onFrameFile = false;        // a call on a file opened for writing (or standard output)
   bool injected = false;
 };
@@ -81,6 +82,7 @@ class FaultFileSystem : public FileSystemWrapper {
   struct OpenFile {
     std::string_view path;
     bool forWriting;
+    std::uint64_t position = 0;
   };
 
   Fault fault_;

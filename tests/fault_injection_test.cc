@@ -1,11 +1,14 @@
 // Every counted call of a run, failed one at a time: the run must end with
-// that call's error, keep exactly the frame bytes written before it, log up
-// to the movie under way, leave no descriptor open and spoil no later run.
+// that call's error, keep exactly the frame bytes that a run of one system
+// call per byte has written by then, log up to the movie under way, leave no
+// descriptor open and spoil no later run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <sstream>
 #include <stdexcept>
 
@@ -50,6 +53,7 @@ struct Scenario {
   std::vector<Movie> files;
   enum class Destination { kInsideSource, kElsewhere, kStandardOutput } destination;
   std::string destinationName = "";  // inside the source folder
+  std::string linkName = "";         // a second name of the frame file, inside the source folder
 };
 
 // One run as the caller sees it, and the frame file after it.
@@ -123,6 +127,17 @@ Scenario Succeeding() {
           Scenario::Destination::kElsewhere};
 }
 
+// The frame file elsewhere, and under a movie's name in the folder as well: a
+// hard link, read while it is written, between movies of both formats.
+Scenario LinkedIntoTheFolder() {
+  Scenario scenario = MixedFailingLast();
+  scenario.title = "mixed, the frame file linked into the folder";
+  scenario.destination = Scenario::Destination::kElsewhere;
+  scenario.destinationName.clear();
+  scenario.linkName = "d5.bml";
+  return scenario;
+}
+
 // The same, to standard output, which the run never closes.
 Scenario SucceedingToStandardOutput() {
   Scenario scenario = Succeeding();
@@ -177,9 +192,16 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
         frameFile = elsewhere / "standard-output.bin";
         break;
     }
+    if (!scenario.linkName.empty()) {
+      testing::WriteFile(frameFile, kStale);
+      std::error_code failed;
+      std::filesystem::create_hard_link(frameFile, source.path() / scenario.linkName, failed);
+      if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
+    }
   }
 
   void CheckEveryCall();
+  void NoteByteByByteRun();
 
   Outcome RunOnce(Fault fault) {
     testing::WriteFile(frameFile, kStale);
@@ -250,7 +272,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     expected.log.assign(clean.log.begin(),
                         clean.log.begin() + static_cast<std::ptrdiff_t>(cleanLogSizeAt[fault.call - 1]));
     expected.frames.assign(clean.frames.begin(),
-                           clean.frames.begin() + static_cast<std::ptrdiff_t>(call.bytesWritten));
+                           clean.frames.begin() + static_cast<std::ptrdiff_t>(framesBefore[fault.call - 1]));
     return expected;
   }
 
@@ -295,6 +317,10 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
 
   Outcome clean;
   std::vector<CallRecord> cleanCalls;
+  // Of each clean call, the frame bytes that one system call per byte has
+  // handed over by then: a batch may hold more while a movie other than the
+  // frame file is read, and hands them over if the run fails there.
+  std::vector<std::uint64_t> framesBefore;
   std::vector<std::size_t> cleanLogSizeAt;
   std::string failingMovie;
 };
@@ -310,12 +336,60 @@ TEST_P(FaultInjection, EveryCallFailedWithBatchesOfFiveBytes) {
   CheckEveryCall();
 }
 
+// A call of a run as a run of one system call per byte makes it too: its
+// kind, its file, where in the file it stands, and how many such calls came
+// before it there. Batches leave out calls, never add one or move one.
+using CallKey = std::tuple<FileCall, std::string, std::uint64_t, std::size_t>;
+
+std::vector<CallKey> KeysOf(const std::vector<CallRecord>& calls) {
+  std::map<std::tuple<FileCall, std::string, std::uint64_t>, std::size_t> seen;
+  std::vector<CallKey> keys;
+  for (const CallRecord& call : calls) {
+    const std::size_t before = seen[{call.call, std::string(call.path), call.position}]++;
+    keys.emplace_back(call.call, std::string(call.path), call.position, before);
+  }
+  return keys;
+}
+
+// The clean run once more with one system call per byte, whose frame bytes
+// handed over before each call are the truth for the batched calls.
+void FaultInjection::NoteByteByByteRun() {
+  framesBefore.clear();
+  std::vector<CallRecord> byteByByte;
+  {
+    testing::ScopedIoBatchSize oneByte(1);
+    const Outcome outcome = RunOnce({});
+    EXPECT_EQ(outcome, clean) << "one call per byte gave " << Describe(outcome);
+    byteByByte = faults.calls();
+  }
+  std::map<CallKey, std::uint64_t> handedOver;
+  const std::vector<CallKey> keys = KeysOf(byteByByte);
+  for (std::size_t n = 0; n < byteByByte.size(); ++n) handedOver[keys[n]] = byteByByte[n].bytesWritten;
+  const std::vector<CallKey> cleanKeys = KeysOf(cleanCalls);
+  for (std::size_t n = 0; n < cleanCalls.size(); ++n) {
+    const CallRecord& call = cleanCalls[n];
+    const auto found = handedOver.find(cleanKeys[n]);
+    if (call.onFrameFile || call.call == FileCall::kListFolder || IsRelease(call)) {
+      // A batch write fails as its first byte would; a release after the
+      // failure, wherever the reads had come to, keeps what the failure left.
+      framesBefore.push_back(call.bytesWritten);
+    } else if (found == handedOver.end()) {
+      ADD_FAILURE() << "call " << n + 1 << " " << FileCallName(call.call) << " " << call.path << " at "
+                    << call.position << " is not made with one call per byte";
+      framesBefore.push_back(call.bytesWritten);
+    } else {
+      framesBefore.push_back(found->second);
+    }
+  }
+}
+
 void FaultInjection::CheckEveryCall() {
   const Scenario& scenario = GetParam();
   clean = RunOnce({});
   cleanCalls = faults.calls();
   cleanLogSizeAt = logSizeAt;
   if (clean.failed) failingMovie = source / clean.log.back();
+  NoteByteByByteRun();
 
   // The record of the clean run is what the faulty runs are judged by; check
   // it against what the movies are known to write.
@@ -388,8 +462,8 @@ std::string FolderName(const ::testing::TestParamInfo<Scenario>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FaultInjection,
-                         ::testing::Values(MixedFailingLast(), Succeeding(), SucceedingToStandardOutput(),
-                                           EndingInsideAFrame()),
+                         ::testing::Values(MixedFailingLast(), LinkedIntoTheFolder(), Succeeding(),
+                                           SucceedingToStandardOutput(), EndingInsideAFrame()),
                          FolderName);
 
 }  // namespace

@@ -163,8 +163,8 @@ void TurnBlmRows(benchmark::State& state) {
   std::vector<std::uint8_t> records(kTurnedFrames * kRecordBytes);
   for (auto _ : state) {
     for (std::size_t at = 0; at < kTurnedFrames; ++at)
-      benchmark::DoNotOptimize(
-          storeRows(text.data() + at * kRows * kStride, kStride, records.data() + at * kRecordBytes + kTickBytes));
+      benchmark::DoNotOptimize(storeRows(text.data() + at * kRows * kStride, kStride,
+                                         records.data() + at * kRecordBytes + kTickBytes));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTurnedFrames));
@@ -176,16 +176,19 @@ void TurnBmlRows(benchmark::State& state) {
   if (!KernelToRun(state, &kernel)) return;
   std::string text;
   for (int frame = 0; frame < static_cast<int>(kTurnedFrames); ++frame) {
-    for (int row = 0; row < kRows; ++row) text.append("    <ROW>").append(PatternRow(frame, row)).append("</ROW>\n");
+    for (int row = 0; row < kRows; ++row)
+      text.append("    <ROW>").append(PatternRow(frame, row)).append("</ROW>\n");
   }
   constexpr std::size_t kStride = 4 + 5 + kColumns + 7;
   std::vector<const char*> texts;
-  for (std::size_t row = 0; row < kTurnedFrames * kRows; ++row) texts.push_back(text.data() + row * kStride + 9);
+  for (std::size_t row = 0; row < kTurnedFrames * kRows; ++row)
+    texts.push_back(text.data() + row * kStride + 9);
   const auto storeRows = KernelsOf(kernel).storeBmlRows;
   std::vector<std::uint8_t> records(kTurnedFrames * kRecordBytes);
   for (auto _ : state) {
     for (std::size_t at = 0; at < kTurnedFrames; ++at)
-      benchmark::DoNotOptimize(storeRows(texts.data() + at * kRows, 4, records.data() + at * kRecordBytes + kTickBytes));
+      benchmark::DoNotOptimize(
+          storeRows(texts.data() + at * kRows, 4, records.data() + at * kRecordBytes + kTickBytes));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTurnedFrames));

@@ -124,8 +124,10 @@ std::pair<double, double> Time(int runs, Run run) {
 // The kernel a name on the command line stands for, when this processor and
 // this build can run it.
 std::optional<Kernel> KernelNamed(std::string_view name) {
-  constexpr std::pair<std::string_view, Kernel> kNames[] = {
-      {"portable", Kernel::kPortable}, {"sse2", Kernel::kSse2}, {"avx2", Kernel::kAvx2}, {"avx512bw", Kernel::kAvx512bw}};
+  constexpr std::pair<std::string_view, Kernel> kNames[] = {{"portable", Kernel::kPortable},
+                                                            {"sse2", Kernel::kSse2},
+                                                            {"avx2", Kernel::kAvx2},
+                                                            {"avx512bw", Kernel::kAvx512bw}};
   for (const auto& [known, kernel] : kNames) {
     if (name == known && CanRun(kernel)) return kernel;
   }
@@ -139,9 +141,10 @@ int main(int argc, char** argv) {
   using namespace varnolux;
   const std::optional<Kernel> kernel = argc == 4 ? KernelNamed(argv[3]) : WidestKernel();
   if ((argc != 3 && argc != 4) || !kernel) {
-    std::fputs("Usage: convert-in-memory FOLDER RUNS [portable|sse2|avx2|avx512bw]\n"
-               "  (a kernel that this processor and this build can run)\n",
-               stderr);
+    std::fputs(
+        "Usage: convert-in-memory FOLDER RUNS [portable|sse2|avx2|avx512bw]\n"
+        "  (a kernel that this processor and this build can run)\n",
+        stderr);
     return 2;
   }
   MemoryFileSystem files(argv[1]);

@@ -31,12 +31,15 @@ struct BlmRows {
   std::size_t stride;
   std::string text;
 
-  char& At(int row, int column) { return text[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)]; }
+  char& At(int row, int column) {
+    return text[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)];
+  }
   Pixels Expected() const {
     Pixels pixels{};
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column)
-        pixels[PixelIndex(column, row)] = BlmPixel(text[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)]);
+        pixels[PixelIndex(column, row)] =
+            BlmPixel(text[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)]);
     }
     return pixels;
   }
@@ -67,13 +70,16 @@ struct BmlRows {
     for (std::size_t row = 0; row < kRows; ++row) texts[row] = lines[row].data() + 5;
     return texts;
   }
-  char& At(int row, int column) { return lines[static_cast<std::size_t>(row)][5 + static_cast<std::size_t>(column)]; }
+  char& At(int row, int column) {
+    return lines[static_cast<std::size_t>(row)][5 + static_cast<std::size_t>(column)];
+  }
   Pixels Expected(std::uint8_t depth) const {
     Pixels pixels{};
     const auto texts = Texts();
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column)
-        pixels[PixelIndex(column, row)] = BmlPixel(static_cast<unsigned char>(texts[static_cast<std::size_t>(row)][column]), depth);
+        pixels[PixelIndex(column, row)] =
+            BmlPixel(static_cast<unsigned char>(texts[static_cast<std::size_t>(row)][column]), depth);
     }
     return pixels;
   }
@@ -92,7 +98,8 @@ BmlRows RandomBmlRows(std::mt19937& random) {
 class KernelRows : public ::testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
-    if (!CanRun(GetParam())) GTEST_SKIP() << "this processor or this build cannot run the " << NameOf(GetParam()) << " kernel";
+    if (!CanRun(GetParam()))
+      GTEST_SKIP() << "this processor or this build cannot run the " << NameOf(GetParam()) << " kernel";
   }
   const Kernels& Tested() const { return KernelsOf(GetParam()); }
 
@@ -176,7 +183,8 @@ TEST_P(KernelRows, ACharacterOutsideZeroToQuestionMarkAnywhereFailsTheBmlRows) {
         BmlRows rows = RandomBmlRows(random);
         rows.At(row, column) = static_cast<char>(byte);
         Pixels pixels;
-        EXPECT_FALSE(StoreBml(rows, 4, pixels)) << "byte " << int{byte} << " in row " << row << ", column " << column;
+        EXPECT_FALSE(StoreBml(rows, 4, pixels))
+            << "byte " << int{byte} << " in row " << row << ", column " << column;
       }
       for (const char inside : {'0', '?'}) {
         BmlRows rows = RandomBmlRows(random);
@@ -210,7 +218,8 @@ TEST_P(KernelRows, NothingBeforeTheRowsOrAfterTheLastLineFeedIsRead) {
   std::array<const char*, kRows> texts;
   constexpr std::size_t kTextAndLineFeed = kColumns + 1;
   for (std::size_t row = 0; row < kRows; ++row) {
-    char* const text = row == 0 ? page.Bytes() : page.Bytes() + page.Size() - (kRows - row) * kTextAndLineFeed;
+    char* const text =
+        row == 0 ? page.Bytes() : page.Bytes() + page.Size() - (kRows - row) * kTextAndLineFeed;
     std::memcpy(text, lines[row], kColumns);
     text[kColumns] = '\n';
     texts[row] = text;
@@ -226,7 +235,8 @@ std::string KernelName(const ::testing::TestParamInfo<Kernel>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, KernelRows,
-                         ::testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw),
+                         ::testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2,
+                                           Kernel::kAvx512bw),
                          KernelName);
 
 }  // namespace

@@ -49,7 +49,8 @@ constexpr auto kBmlPixelsByLowBits = [] {
   std::array<std::array<std::uint8_t, 16>, 256> pixels{};
   for (std::size_t depth = 0; depth < pixels.size(); ++depth) {
     for (std::size_t level = 0; level < 16; ++level)
-      pixels[depth][level] = BmlPixel(static_cast<unsigned char>('0' + level), static_cast<std::uint8_t>(depth));
+      pixels[depth][level] =
+          BmlPixel(static_cast<unsigned char>('0' + level), static_cast<std::uint8_t>(depth));
   }
   return pixels;
 }();
@@ -81,12 +82,16 @@ constexpr auto kBmlPixelsByLowBits = [] {
 // The characters '0' to '?' are 0x30 to 0x3F: the four high bits of each
 // must be 3, and the four low ones pick the pixel from the depth's sixteen,
 // one byte shuffle a register.
-[[gnu::target("avx2")]] bool StoreBmlRowsAvx2(const char* const* texts, std::uint8_t depth, std::uint8_t* pixels) {
-  const __m256i table = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kBmlPixelsByLowBits[depth].data())));
+[[gnu::target("avx2")]] bool StoreBmlRowsAvx2(const char* const* texts, std::uint8_t depth,
+                                              std::uint8_t* pixels) {
+  const __m256i table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBmlPixelsByLowBits[depth].data())));
   const __m256i zeroCharacter = _mm256_set1_epi8('0');
   __m256i outside = _mm256_setzero_si256();
   turn_rows_avx2::StoreColumns(
-      [texts](int row, int first) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[row] + first)); },
+      [texts](int row, int first) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[row] + first));
+      },
       [&](int, __m256i characters) __attribute__((target("avx2"))) {
         outside = _mm256_or_si256(outside, _mm256_xor_si256(characters, zeroCharacter));
         return _mm256_shuffle_epi8(table, characters);

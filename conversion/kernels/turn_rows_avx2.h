@@ -25,7 +25,8 @@ namespace varnolux::turn_rows_avx2 {
 /// only the high halves of each round are needed, and are stored over the
 /// same bytes of columns 14 and 15.
 template <typename Sixteen, typename Pixels>
-[[gnu::target("avx2"), gnu::always_inline]] inline void StoreColumns(const Sixteen& sixteen, const Pixels& pixels,
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreColumns(const Sixteen& sixteen,
+                                                                     const Pixels& pixels,
                                                                      std::uint8_t* record) {
   const __m256i recordOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const auto rowsAndRowsBelow = [&](int row, int first) __attribute__((target("avx2"))) {
@@ -45,8 +46,10 @@ template <typename Sixteen, typename Pixels>
   const __m256i rows04 = rowsAndRowsBelow(0, 0), rows15 = rowsAndRowsBelow(1, 0);
   const __m256i rows26 = rowsAndRowsBelow(2, 0), rows37 = rowsAndRowsBelow(3, 0);
   // Rows 0-1 (and 4-5), 2-3 (and 6-7): 2 bytes a column, columns 0-7 (lo) and 8-15 (hi).
-  const __m256i pairs01lo = _mm256_unpacklo_epi8(rows04, rows15), pairs01hi = _mm256_unpackhi_epi8(rows04, rows15);
-  const __m256i pairs23lo = _mm256_unpacklo_epi8(rows26, rows37), pairs23hi = _mm256_unpackhi_epi8(rows26, rows37);
+  const __m256i pairs01lo = _mm256_unpacklo_epi8(rows04, rows15),
+                pairs01hi = _mm256_unpackhi_epi8(rows04, rows15);
+  const __m256i pairs23lo = _mm256_unpacklo_epi8(rows26, rows37),
+                pairs23hi = _mm256_unpackhi_epi8(rows26, rows37);
   // Rows 0-3 (and 4-7): 4 bytes a column, four columns a register.
   store(0, _mm256_unpacklo_epi16(pairs01lo, pairs23lo));
   store(4, _mm256_unpackhi_epi16(pairs01lo, pairs23lo));

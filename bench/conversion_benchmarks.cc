@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/conversion_run.h"
 #include "conversion/convert_blm.h"
@@ -19,6 +20,7 @@
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/fast/line_where_it_stands.h"
+#include "conversion/kernels/kernels.h"
 
 namespace varnolux {
 namespace {
@@ -136,6 +138,62 @@ void DecodeBmlRows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(DecodeBmlRows)->Arg(3)->Arg(4);
+
+// The kernels' row turning alone, a frame's eight rows a call, through the
+// table as the fast paths call it, into records one after another as in a
+// batch of the frame file; the argument is the kernel.
+constexpr std::size_t kTurnedFrames = 64;  // of rows one after another, as in a block
+
+bool KernelToRun(benchmark::State& state, Kernel* kernel) {
+  *kernel = static_cast<Kernel>(state.range(0));
+  state.SetLabel(NameOf(*kernel));
+  if (!CanRun(*kernel)) state.SkipWithError("this processor or this build cannot run the kernel");
+  return CanRun(*kernel);
+}
+
+void TurnBlmRows(benchmark::State& state) {
+  Kernel kernel{};
+  if (!KernelToRun(state, &kernel)) return;
+  std::string text;
+  for (int frame = 0; frame < static_cast<int>(kTurnedFrames); ++frame) {
+    for (int row = 0; row < kRows; ++row) text.append(PatternRow(frame, row)).append("\n");
+  }
+  const auto storeRows = KernelsOf(kernel).storeBlmRows;
+  constexpr std::size_t kStride = kColumns + 1;
+  std::vector<std::uint8_t> records(kTurnedFrames * kRecordBytes);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < kTurnedFrames; ++at)
+      benchmark::DoNotOptimize(storeRows(text.data() + at * kRows * kStride, kStride,
+                                         records.data() + at * kRecordBytes + kTickBytes));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTurnedFrames));
+}
+BENCHMARK(TurnBlmRows)->DenseRange(0, 3);
+
+void TurnBmlRows(benchmark::State& state) {
+  Kernel kernel{};
+  if (!KernelToRun(state, &kernel)) return;
+  std::string text;
+  for (int frame = 0; frame < static_cast<int>(kTurnedFrames); ++frame) {
+    for (int row = 0; row < kRows; ++row)
+      text.append("    <ROW>").append(PatternRow(frame, row)).append("</ROW>\n");
+  }
+  constexpr std::size_t kStride = 4 + 5 + kColumns + 7;
+  std::vector<const char*> texts;
+  for (std::size_t row = 0; row < kTurnedFrames * kRows; ++row)
+    texts.push_back(text.data() + row * kStride + 9);
+  const auto storeRows = KernelsOf(kernel).storeBmlRows;
+  std::vector<std::uint8_t> records(kTurnedFrames * kRecordBytes);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < kTurnedFrames; ++at)
+      benchmark::DoNotOptimize(
+          storeRows(texts.data() + at * kRows, 4, records.data() + at * kRecordBytes + kTickBytes));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTurnedFrames));
+}
+BENCHMARK(TurnBmlRows)->DenseRange(0, 3);
 
 // The output side alone: frame records into the null device.
 void WriteFrames(benchmark::State& state) {

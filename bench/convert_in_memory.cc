@@ -4,7 +4,9 @@
 // so the kernel's copies and page cache, which make up most of a real run's
 // time and move with the machine's load, stay out of the figure. It runs the
 // folder's conversion many times and prints the fastest and the median
-// thread processor time, less what the reads' copies alone take. Built for
+// thread processor time, less what the reads' copies alone take. A third
+// argument names the kernel to run (portable, sse2, avx2 or avx512bw), so
+// that each one's figure can be had; without it the widest runs. Built for
 // the benchmark only; run by `make bench`.
 #include <time.h>
 
@@ -15,12 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/convert_folder.h"
 #include "conversion/io_batch.h"
+#include "conversion/kernels/kernels.h"
 #include "platform/file_system.h"
 
 namespace varnolux {
@@ -117,19 +121,37 @@ std::pair<double, double> Time(int runs, Run run) {
   return {times.front(), times[times.size() / 2]};
 }
 
+// The kernel a name on the command line stands for, when this processor and
+// this build can run it.
+std::optional<Kernel> KernelNamed(std::string_view name) {
+  constexpr std::pair<std::string_view, Kernel> kNames[] = {{"portable", Kernel::kPortable},
+                                                            {"sse2", Kernel::kSse2},
+                                                            {"avx2", Kernel::kAvx2},
+                                                            {"avx512bw", Kernel::kAvx512bw}};
+  for (const auto& [known, kernel] : kNames) {
+    if (name == known && CanRun(kernel)) return kernel;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 }  // namespace varnolux
 
 int main(int argc, char** argv) {
   using namespace varnolux;
-  if (argc != 3) {
-    std::fputs("Usage: convert-in-memory FOLDER RUNS\n", stderr);
+  const std::optional<Kernel> kernel = argc == 4 ? KernelNamed(argv[3]) : WidestKernel();
+  if ((argc != 3 && argc != 4) || !kernel) {
+    std::fputs(
+        "Usage: convert-in-memory FOLDER RUNS [portable|sse2|avx2|avx512bw]\n"
+        "  (a kernel that this processor and this build can run)\n",
+        stderr);
     return 2;
   }
   MemoryFileSystem files(argv[1]);
   const int runs = std::max(1, std::atoi(argv[2]));
   ConvertOptions options;
   options.fileSystem = &files;
+  options.paths.kernel = *kernel;
   const auto readsOnly = Time(runs, [&] {
     files.Reset();
     std::vector<char> block(options.ioBatchSize);
@@ -147,9 +169,9 @@ int main(int argc, char** argv) {
   });
   const double megabytes = static_cast<double>(files.Bytes()) / 1e6;
   const double fastest = conversion.first - readsOnly.first;
-  std::printf("  %-28s %7.2f ms fastest, %7.2f ms median; the reads' copies alone %5.2f ms\n",
+  std::printf("  %-28s %7.2f ms fastest, %7.2f ms median; the reads' copies alone %5.2f ms (%s kernel)\n",
               std::filesystem::path(argv[1]).filename().c_str(), conversion.first, conversion.second,
-              readsOnly.first);
+              readsOnly.first, NameOf(*kernel));
   std::printf("  %-28s %7.2f ms without them: %.2f ns a byte, %.0f MB/s (%zu bytes in, %zu out)\n", "", fastest,
               fastest * 1e6 / static_cast<double>(files.Bytes()), megabytes / fastest * 1e3, files.Bytes(),
               files.Written());

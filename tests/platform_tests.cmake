@@ -14,12 +14,13 @@ set(posix_only_test_sources
 
 if(WIN32)
   target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc open_handles_win32.cc)
-  target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc)
+  target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc guarded_page_win32.cc)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
 else()
   target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc)
+  target_sources(conversion_tests PRIVATE guarded_page_posix.cc)
 endif()
 
 # The Win32 window; under wine it needs a display (make test-windows runs one).

@@ -1,10 +1,11 @@
 // The block scan a whole group of 64 bytes a step, with mask registers, for
-// processors with AVX-512BW.
+// processors with AVX-512BW. The rows are turned as the AVX2 kernel turns
+// them: eight columns a step in 512-bit registers measured no faster.
 #include <immintrin.h>
 
+#include "conversion/kernels/avx2_rows.h"
 #include "conversion/kernels/block_scan.h"
 #include "conversion/kernels/kernels.h"
-#include "conversion/kernels/sse2_rows.h"
 
 namespace varnolux::kernels {
 namespace {
@@ -32,6 +33,6 @@ template <bool kUpperCase>
 }  // namespace
 
 const Kernels kAvx512bwKernels{Kernel::kAvx512bw, ScanInSixtyFours<true>, ScanInSixtyFours<false>,
-                               StoreBlmRowsSse2, StoreBmlRowsSse2};
+                               StoreBlmRowsAvx2, StoreBmlRowsAvx2};
 
 }  // namespace varnolux::kernels

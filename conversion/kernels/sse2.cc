@@ -4,7 +4,6 @@
 #include "conversion/frame_layout.h"
 #include "conversion/kernels/block_scan.h"
 #include "conversion/kernels/kernels.h"
-#include "conversion/kernels/sse2_rows.h"
 #include "conversion/kernels/turn_rows_sse2.h"
 
 namespace varnolux::kernels {
@@ -38,8 +37,6 @@ bool ScanInSixteens(std::span<char> block, std::uint64_t* lineFeeds) {
     return bits;
   });
 }
-
-}  // namespace
 
 // Turned into columns in registers and decoded on the way into the frame:
 // '0' is a dark pixel, every other character 7. Columns 0 and 17 come out
@@ -88,6 +85,8 @@ bool StoreBmlRowsSse2(const char* const* texts, std::uint8_t depth, std::uint8_t
       pixels);
   return _mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF;
 }
+
+}  // namespace
 
 const Kernels kSse2Kernels{Kernel::kSse2, ScanInSixteens<true>, ScanInSixteens<false>, StoreBlmRowsSse2,
                            StoreBmlRowsSse2};

@@ -172,6 +172,7 @@ std::int32_t FrameLineDuration(const char* line, std::size_t length) {
 }  // namespace
 
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape) {
+  if (!MayTakeFramesInBlock(input, output, kLongestLook)) return 0;
   const BlockIndex& index = input.Index();
   const BlockIndex::NearBits bits = index.Near();
   const char* const block = input.Block();

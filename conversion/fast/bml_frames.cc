@@ -195,6 +195,7 @@ std::size_t TakeBmlFramesOfFronts(InputFile& input, const BmlPixelTable& pixels,
 
 std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
                           BmlFrameShape& shape) {
+  if (!MayTakeFramesInBlock(input, output, kLongestLook)) return 0;
   // The shape is kept at hand while the records are stored, and handed back.
   BmlFrameShape kept = shape;
   std::size_t lines = 0;

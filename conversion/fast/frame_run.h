@@ -23,6 +23,15 @@ struct FrameChecked {
   std::size_t rows = 0;
 };
 
+/// Whether TakeFramesInBlock may take a frame from the line at hand on, for
+/// a caller that has much to set up for it: the lines near a block's end,
+/// which are read one by one, each ask it first.
+inline bool MayTakeFramesInBlock(InputFile& input, OutputFile& output, std::size_t look) {
+  const BlockIndex& index = input.Index();
+  return !index.HoldsInnerCarriageReturn() && input.Taken() + look <= index.EndOfBitsHeld() &&
+         output.Room().size() >= kRecordBytes;
+}
+
 /// Takes frames whole one after another from the line at hand on, while the
 /// look bytes from a frame's start lie in the block and the frame file's
 /// batch has room for its record, and the block holds no CR but before an

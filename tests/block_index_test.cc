@@ -23,8 +23,9 @@ Expected Expect(const std::string& block) {
   for (const char c : block) expected.upperCased += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   for (std::size_t at = 0; at < block.size(); ++at)
     if (block[at] == '\n') expected.lineFeeds.push_back(at);
-  for (std::size_t at = 0; at < block.size(); ++at)
-    expected.innerCarriageReturn |= block[at] == '\r' && (at + 1 == block.size() || block[at + 1] != '\n');
+  // A CR that ends the block is left to the line that runs on past it.
+  for (std::size_t at = 0; at + 1 < block.size(); ++at)
+    expected.innerCarriageReturn |= block[at] == '\r' && block[at + 1] != '\n';
   return expected;
 }
 
@@ -85,28 +86,52 @@ TEST_P(BlockIndexSteps, IndexesAsTheRulesSay) {
 }
 
 // A CR on a group's last byte is judged by the next group's first, also when
-// that group or every group after it holds no CR, and at the block's end,
-// whatever the memory after the block holds.
+// that group or every group after it holds no CR, and before a CR that ends
+// the block, whatever the memory after the block holds; a CR that ends the
+// block is not judged, and the rest of its word holds no LF.
 TEST_P(BlockIndexSteps, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
+  constexpr std::size_t kNone = 300;  // past the block
   const struct {
     std::size_t carriageReturnAt;
-    std::size_t lineFeedAt;  // or none, past the block
+    std::size_t lineFeedAt;  // or none
     std::size_t size;
+    std::size_t secondCarriageReturnAt = kNone;
   } cases[] = {
-      {63, 64, 200}, {63, 65, 200}, {63, 300, 200}, {127, 128, 129}, {127, 300, 128},
-      {63, 64, 65},  {62, 63, 200}, {62, 64, 200},  {199, 300, 200}, {0, 1, 2},
+      {63, 64, 200},       {63, 65, 200},      {63, kNone, 200},   {127, 128, 129},    {127, kNone, 128},
+      {63, 64, 65},        {62, 63, 200},      {62, 64, 200},      {199, kNone, 200},  {0, 1, 2},
+      {63, kNone, 65, 64}, {127, kNone, 129, 128}, {62, kNone, 64, 63}, {0, kNone, 2, 1}, {0, kNone, 1},
+      {64, 63, 65},        {128, 127, 129},    {10, 11, 129, 128},
   };
   for (const auto& c : cases) {
     std::string block(c.size, 'x');
     block[c.carriageReturnAt] = '\r';
+    if (c.secondCarriageReturnAt < c.size) block[c.secondCarriageReturnAt] = '\r';
     if (c.lineFeedAt < c.size) block[c.lineFeedAt] = '\n';
     // The byte after the block, outside it, is an LF, which must not count.
     std::string scanned = block + '\n';
     BlockIndex index;
     index.UseKernel(GetParam());
+    // What the block's words held before must not show through.
+    std::string before(c.size, '\n');
+    index.Scan(before);
     index.Scan(std::span<char>(scanned.data(), block.size()));
-    EXPECT_EQ(index.HoldsInnerCarriageReturn(), Expect(block).innerCarriageReturn)
-        << "CR at " << c.carriageReturnAt << ", LF at " << c.lineFeedAt << ", " << c.size << " bytes";
+    const Expected expected = Expect(block);
+    SCOPED_TRACE(testing::Message() << "CR at " << c.carriageReturnAt << " and " << c.secondCarriageReturnAt
+                                    << ", LF at " << c.lineFeedAt << ", " << c.size << " bytes");
+    EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
+    std::vector<std::size_t> taken;
+    for (std::size_t at; (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
+      taken.push_back(at);
+    EXPECT_EQ(taken, expected.lineFeeds);
+    // The readers of many lines read the bits of the block's last word too,
+    // as the near bits after the last byte before it.
+    if (c.size > 64) {
+      const std::size_t last = 64 * ((c.size - 1) / 64);
+      std::uint64_t bits = 0;
+      for (std::size_t at = last; at < c.size && at < last + 56; ++at)
+        bits |= std::uint64_t{block[at] == '\n'} << (at - last);
+      EXPECT_EQ(index.NearLineFeedBits(last - 8) >> 8, bits);
+    }
   }
 }
 

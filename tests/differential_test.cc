@@ -68,6 +68,11 @@ constexpr MovieCase kCases[] = {
      11},
     {"bml_breaks_and_lines_between", Format::kBml, LineEnd::kLf, 800, true, 30, Ending::kWhole,
      kDefaultIoBatchSize, 12},
+    // Blocks of an odd size, many of which end between a CR and its LF.
+    {"blm_crlf_blocks_cut_in_line_ends", Format::kBlm, LineEnd::kCrLf, 3000, false, 30, Ending::kWhole, 4093,
+     13},
+    {"bml_crlf_blocks_cut_in_line_ends", Format::kBml, LineEnd::kCrLf, 2500, false, 20,
+     Ending::kFailingDuration, 4093, 14},
 };
 
 class MovieWriter {
@@ -110,6 +115,7 @@ class MovieWriter {
     std::string lineAfter;       // after the rows, with no line when "-none-"
     bool upperCaseTags = false;
     bool attributeFirst = false;  // another attribute before the duration
+    bool blanksAroundDuration = false;  // of a BLM frame line, now and then
     std::string characters = "01";
   };
 
@@ -137,7 +143,7 @@ class MovieWriter {
   void NewLayout() {
     // Mostly the usual layouts; now and then one that no fast path takes.
     static const std::size_t kLengths[] = {18, 18, 18, 19, 24, 31, 17, 40};
-    static const char* const kFronts[] = {"", "", "", " ", "  ", "\t", "    "};
+    static const char* const kFronts[] = {"", "", "", " ", "  ", "\t", "    ", "            "};
     static const char* const kBacks[] = {"", "", "", " ", "x", "  \t"};
     static const char* const kAfters[] = {"-none-", "-none-", "", "-"};
     layout_.rowLength = Pick(kLengths);
@@ -147,6 +153,7 @@ class MovieWriter {
     layout_.lineAfter = case_.format == Format::kBml ? (Below(4) == 0 ? "-none-" : Pick(kFronts) + std::string("</frame>"))
                                                      : Pick(kAfters);
     layout_.upperCaseTags = Below(3) == 0;
+    layout_.blanksAroundDuration = Below(2) == 0;
     layout_.attributeFirst = Below(5) == 0;
     if (case_.format == Format::kBlm) {
       static const char* const kCharacters[] = {"01", "0007", "0x.1", "00000001"};
@@ -181,8 +188,12 @@ class MovieWriter {
 
   void BlmFrame(bool ending) {
     const bool failing = ending && case_.ending == Ending::kFailingDuration;
-    Line(layout_.tagFront.empty() || Below(8) != 0 ? "@" + (failing ? "12x" : Duration())
-                                                   : layout_.tagFront + "@" + Duration());
+    std::string duration = failing ? "12x" : Duration();
+    if (layout_.blanksAroundDuration && Below(3) == 0) {
+      static const std::string kBlanks[] = {"", " ", "\t", "  ", " \t", std::string(1, '\0'), "\x1F"};
+      duration = Pick(kBlanks) + duration + Pick(kBlanks);
+    }
+    Line(layout_.tagFront.empty() || Below(8) != 0 ? "@" + duration : layout_.tagFront + "@" + duration);
     const int rows = ending && case_.ending == Ending::kCutOffFrame ? Below(kRows) : kRows;
     for (int row = 0; row < rows; ++row) Line(Row());
     if (layout_.lineAfter != "-none-") Line(layout_.lineAfter);
@@ -225,6 +236,7 @@ struct RunChoice {
 Outcome Convert(const testing::TempFolder& folder, const RunChoice& choice) {
   Outcome outcome;
   ConvertOptions options;
+  options.ioBatchSize = testing::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
   options.diagnostics.warnings = choice.warnings;
   options.diagnostics.sink = [&outcome](const Diagnostic& diagnostic) {
     outcome.diagnostics.push_back((diagnostic.kind == DiagnosticKind::kError ? "error, line " : "warning, line ") +

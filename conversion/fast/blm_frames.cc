@@ -8,14 +8,12 @@
 #include "conversion/frame.h"
 #include "conversion/fast/frame_run.h"
 #include "conversion/fast/line_where_it_stands.h"
+#include "conversion/fast/word_digits.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 
 namespace varnolux {
 namespace {
-
-// The longest '@' line read in one pass: '@', nine digits and a CR.
-constexpr std::size_t kLongestFrameLine = 11;
 
 // The duration of a plain '@' line of the given length before its LF: "@"
 // and one to nine digits, and a CR before the LF; -1 for any other line.
@@ -117,11 +115,14 @@ bool TakeBlmRowsIntoFrameFile(InputFile& input, OutputFile& output) {
 
 namespace {
 
+// The longest '@' line taken with its frame: '@', the duration amid blanks,
+// a CR.
+constexpr std::size_t kLongestFrameLineTaken = 32;
 constexpr std::size_t kLongestRowsAndLineAfter = BlmFrameShape::kLongest;
 // Bytes of the block that the frame at hand may look at, from its start: the
 // longest frame, and a word after it, which the line after the rows may
 // reach when the shape is learnt.
-constexpr std::size_t kLongestLook = kLongestFrameLine + 1 + kLongestRowsAndLineAfter + 64;
+constexpr std::size_t kLongestLook = kLongestFrameLineTaken + 1 + kLongestRowsAndLineAfter + 64;
 
 // Reads the shape of the rows and the line after them from the offset on,
 // from the LF bytes of the block.
@@ -146,40 +147,61 @@ bool LearnShape(const BlockIndex& index, std::size_t rows, BlmFrameShape& shape)
   return true;
 }
 
-bool HasShape(const BlockIndex& index, std::size_t rows, const BlmFrameShape& shape) {
-  return shape.length != 0 && shape.lineFeeds.FoundAt(index, rows);
+// The duration of an '@' line whose digits stand amid blanks, as the rules
+// read it: trimmed, the line loses the blanks after the digits (a CR among
+// them), and the duration's text, trimmed, those before; -1 for any other.
+[[gnu::noinline]] std::int32_t DurationAmidBlanks(const char* line, std::size_t length) {
+  std::size_t from = 1;
+  while (from < length && IsBlank(line[from])) ++from;
+  std::size_t to = length;
+  while (to > from && IsBlank(line[to - 1])) --to;
+  return PlainDigits({line + from, to - from});
 }
 
-// Stores the record of a frame whose '@' line has the given length and whose
-// rows have the shape: the duration of "@" and one to nine digits (and a CR
-// before the LF), as PlainFrameLine reads it, and rows that TakeBlmRows
-// takes; a line after them must not open the next frame.
-bool StoreFrame(const char* frame, std::size_t frameLine, const BlmFrameShape& shape, const Kernels& kernels,
-                std::uint8_t* record) {
-  const std::int32_t duration = PlainFrameLine(frame, frameLine);
-  if (duration < 0) return false;
-  const char* const rows = frame + frameLine + 1;
-  if (shape.lineAfter == 2 && rows[shape.length - 2] == '@') return false;
-  if (!kernels.storeBlmRows(rows, shape.stride, record + kTickBytes)) return false;
-  StoreFrameTicks(duration, record);
-  return true;
+// The duration of an '@' line of the given length before its LF, of 2 to
+// kLongestFrameLineTaken bytes that the block holds with eight bytes after
+// them: the rules' duration when they read one to nine plain digits, else -1.
+// Most such lines are "@" and the digits, with a CR in a CR LF file.
+std::int32_t FrameLineDuration(const char* line, std::size_t length) {
+  if (line[0] != '@') return -1;
+  const std::size_t end = line[length - 1] == '\r' ? length - 1 : length;
+  const std::int32_t duration = PlainDigitsInWords(line + 1, end - 1);
+  return duration >= 0 ? duration : DurationAmidBlanks(line, length);
 }
 
 }  // namespace
 
 std::size_t TakeBlmFrames(InputFile& input, OutputFile& output, BlmFrameShape& shape) {
+  if (!MayTakeFramesInBlock(input, output, kLongestLook)) return 0;
   const BlockIndex& index = input.Index();
+  const BlockIndex::NearBits bits = index.Near();
   const char* const block = input.Block();
-  const Kernels& kernels = index.KernelsInUse();
-  return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
-    const auto frameLine = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
-    if (frameLine < 2 || frameLine > kLongestFrameLine) return FrameTaken{};
-    const std::size_t rows = at + frameLine + 1;
-    if (!HasShape(index, rows, shape) && !(LearnShape(index, rows, shape) && HasShape(index, rows, shape)))
-      return FrameTaken{};
-    if (!StoreFrame(block + at, frameLine, shape, kernels, record)) return FrameTaken{};
-    return FrameTaken{frameLine + 1 + shape.length, 1 + shape.lines};
-  });
+  const auto storeBlmRows = index.KernelsInUse().storeBlmRows;
+  // The shape is kept at hand while the records are stored, and handed back.
+  BlmFrameShape kept = shape;
+  const std::size_t lines = TakeFramesInBlock(
+      input, output, kLongestLook,
+      [&](std::size_t at, std::uint8_t* record) -> FrameChecked {
+        const auto frameLine = static_cast<std::size_t>(std::countr_zero(bits.At(at)));
+        if (frameLine - 2 > kLongestFrameLineTaken - 2) return {};
+        const std::size_t rows = at + frameLine + 1;
+        if (kept.length == 0 || !kept.lineFeeds.FoundAt(bits, rows)) return {FrameChecked::kOtherShape};
+        const std::int32_t duration = FrameLineDuration(block + at, frameLine);
+        if (duration < 0) return {};
+        // A line of one byte after the rows must not open the next frame.
+        if (kept.lineAfter == 2 && block[rows + kept.length - 2] == '@') return {};
+        StoreFrameTicks(duration, record);
+        return {FrameChecked::kTaken, frameLine + 1 + kept.length, 1 + kept.lines, rows};
+      },
+      [&](std::size_t at) {
+        const auto frameLine = static_cast<std::size_t>(std::countr_zero(bits.At(at)));
+        return LearnShape(index, at + frameLine + 1, kept);
+      },
+      [&](std::size_t rows, std::uint8_t* record) {
+        return storeBlmRows(block + rows, kept.stride, record + kTickBytes);
+      });
+  shape = kept;
+  return lines;
 }
 
 }  // namespace varnolux

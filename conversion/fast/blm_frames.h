@@ -60,9 +60,9 @@ struct BlmFrameShape {
 /// the line at hand on, while they and the bytes after them that it may look
 /// at lie in the block, the block holds no CR but before an LF and the frame
 /// file's batch has room, and stores their records straight into the batch:
-/// for each an '@' line of "@" and one to nine
-/// digits, eight rows that TakeBlmRows takes, and perhaps an empty line, or
-/// one of a single byte that is not '@'. Returns how many lines it took, 0
+/// for each an '@' line of "@" and one to nine digits, perhaps amid blanks,
+/// eight rows that TakeBlmRows takes, and perhaps an empty line, or one of a
+/// single byte that is not '@'. Returns how many lines it took, 0
 /// when the line at hand does not open such a frame. Nothing is read,
 /// written or failed meanwhile, so these lines give exactly what reading them
 /// one by one gives, for a report that does not look at each row. The shape

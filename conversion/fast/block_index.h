@@ -76,16 +76,51 @@ class BlockIndex {
   /// Bits in one chunk of NearLineFeedBits.
   static constexpr std::size_t kNearBits = 56;
 
+  /// The LF bits of the block as NearLineFeedBits reads them, for a reader
+  /// of many frames that keeps them at hand while it stores records through
+  /// pointers of its own, which the compiler cannot tell from the index's.
+  /// Valid until the next Scan.
+  class NearBits {
+   public:
+    explicit NearBits(const std::uint64_t* words) : bytes_(reinterpret_cast<const unsigned char*>(words)) {}
+
+    /// The LF bits of the kNearBits bytes from the offset on, bit i for the
+    /// byte at offset + i, and of a few more after them, or 0 for those. The
+    /// offset must be before EndOfBitsHeld().
+    std::uint64_t At(std::size_t offset) const { return Word(bytes_ + offset / 8) >> (offset % 8); }
+
+    /// At(offset + kNearBits * chunk), in fewer steps for many chunks from
+    /// one offset: a chunk's bits begin at the same bit of a byte.
+    class Run {
+     public:
+      std::uint64_t Chunk(std::size_t chunk) const { return Word(from_ + kNearBits / 8 * chunk) >> shift_; }
+
+     private:
+      friend class NearBits;
+      Run(const unsigned char* from, unsigned shift) : from_(from), shift_(shift) {}
+      const unsigned char* from_;
+      unsigned shift_;
+    };
+    Run From(std::size_t offset) const { return Run(bytes_ + offset / 8, static_cast<unsigned>(offset % 8)); }
+
+   private:
+    static_assert(kNearBits % 8 == 0 && kNearBits <= 64 - 7);
+    static std::uint64_t Word(const unsigned char* bytes) {
+      std::uint64_t bits;
+      std::memcpy(&bits, bytes, sizeof bits);
+      if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+      return bits;
+    }
+
+    const unsigned char* bytes_;
+  };
+  NearBits Near() const { return NearBits(lineFeeds_.data()); }
+
   /// The LF bits of the kNearBits bytes from the offset on, bit i for the
   /// byte at offset + i, and of a few more after them, or 0 for those: read
   /// in one step, for readers that look at many. The offset must be before
   /// EndOfBitsHeld().
-  std::uint64_t NearLineFeedBits(std::size_t offset) const {
-    std::uint64_t bits;
-    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(lineFeeds_.data()) + offset / 8, sizeof bits);
-    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
-    return bits >> (offset % 8);
-  }
+  std::uint64_t NearLineFeedBits(std::size_t offset) const { return Near().At(offset); }
 
   /// The LF bits of the 64 bytes from the offset on, bit i for the byte at
   /// offset + i, taken or not; HoldsBitsFor must hold for its first byte.
@@ -119,9 +154,11 @@ class BlockIndex {
     pending_ = lineFeeds_[word_] & ~((std::uint64_t{1} << (offset % 64)) - 1);
   }
 
-  /// Whether a CR stands anywhere but right before an LF: only then can one
-  /// be left inside a trimmed line. A CR that ends the block counts, as
-  /// what follows it is not known yet.
+  /// Whether a CR stands anywhere but right before an LF, the block's last
+  /// byte aside: only then can one be left inside a trimmed line that ends
+  /// in the block. A CR that ends the block, what follows it not known yet,
+  /// belongs to a line that runs on into the next block, which the line
+  /// reader gathers byte by byte; a CR before it counts.
   bool HoldsInnerCarriageReturn() const { return innerCarriageReturn_; }
 
  private:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/fast/frame_run.h"
+#include "conversion/fast/word_digits.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
@@ -35,27 +36,43 @@ bool IsPlainRow(const char* line, std::size_t length, std::size_t front) {
          !IsBlank(line[front + kTag]) && !IsBlank(line[front + kTag + kRowText - 1]);
 }
 
-// Whether the bytes from the offset begin with the pattern's; 16 bytes from
-// it are read, or 32 for a pattern longer than 16. Eight bytes are compared
-// a step, the bytes beyond the pattern's masked away.
+std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether the bytes from the offset differ from the pattern's, which is
+// compared in four words or two; nonzero when they do.
+template <bool kLong>
+std::uint64_t Differs(const char* at, const BytePattern& pattern) {
+  std::uint64_t differs = 0;
+  for (std::size_t word = 0; word < (kLong ? 4 : 2); ++word)
+    differs |= (WordAt(at + pattern.offsets[word]) ^ pattern.expected[word]) & pattern.masks[word];
+  return differs;
+}
+
+// Whether the bytes from the offset begin with the pattern's.
 bool Matches(const char* at, const BytePattern& pattern) {
-  const auto differs = [&](std::size_t word) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, at + 8 * word, sizeof bytes);
-    return (bytes ^ pattern.words[word]) & pattern.masks[word];
-  };
-  if (pattern.length <= 16) return (differs(0) | differs(1)) == 0;
-  return (differs(0) | differs(1) | differs(2) | differs(3)) == 0;
+  return (pattern.Long() ? Differs<true>(at, pattern) : Differs<false>(at, pattern)) == 0;
 }
 
 BytePattern PatternOf(const char* bytes, std::size_t length) {
   BytePattern pattern;
   std::memcpy(pattern.bytes.data(), bytes, length);
   pattern.length = length;
-  std::array<unsigned char, BytePattern::kLongest> counts{};
-  std::fill_n(counts.begin(), length, 0xFF);
-  std::memcpy(pattern.words.data(), pattern.bytes.data(), BytePattern::kLongest);
-  std::memcpy(pattern.masks.data(), counts.data(), BytePattern::kLongest);
+  const std::size_t last = length > 8 ? length - 8 : 0;  // the offset of the word that ends the pattern
+  if (pattern.Long()) {
+    pattern.offsets = {0, 8, length - 16, last};
+  } else {
+    pattern.offsets = {0, last};
+  }
+  std::array<unsigned char, 8> counts{};
+  std::fill_n(counts.begin(), std::min<std::size_t>(length, 8), 0xFF);
+  for (std::size_t word = 0; word < (pattern.Long() ? 4 : 2); ++word) {
+    pattern.expected[word] = WordAt(pattern.bytes.data() + pattern.offsets[word]);
+    std::memcpy(&pattern.masks[word], counts.data(), sizeof pattern.masks[word]);
+  }
   return pattern;
 }
 
@@ -96,8 +113,8 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
   }
   const std::size_t length = after + shape.lineAfter;
   if (length > kLongestRowsAndLineAfter) return false;
-  shape.tagFront = tagFront;
-  shape.carriageReturns = tag[tagLength - 1] == '\r';
+  shape.digits = digits;
+  shape.afterDigits = tag[tagLength - 1] == '\r' ? 3 : 2;
   shape.tagStart = PatternOf(tag, digits);
   shape.rowStride = stride;
   shape.toText = rowFront + kTag;
@@ -116,53 +133,79 @@ bool LearnShape(const BlockIndex& index, const char* block, std::size_t at, BmlF
 // shape's bytes before the digits, then one to nine digits up to a quote
 // where the shape's tag line has it, two bytes before its end (three with a
 // CR). What follows the quote is passed over, as in any tag line.
-std::int32_t TagDuration(const char* tag, std::size_t tagLength, const BmlFrameShape& shape) {
-  const std::size_t digits = shape.tagFront + kFrameTag.size();
-  const std::size_t end = tagLength - (shape.carriageReturns ? 3 : 2);  // of the digits
-  if (tagLength < digits + 3 || end > digits + kMostDigits) return -1;
+[[gnu::always_inline]] inline std::int32_t TagDuration(const char* tag, std::size_t tagLength,
+                                                       const BmlFrameShape& shape) {
+  const std::size_t end = tagLength - shape.afterDigits;  // of the digits
+  if (tagLength < shape.digits + 3 || end > shape.digits + kMostDigits) return -1;
   if (!Matches(tag, shape.tagStart) || tag[end] != '"') return -1;
-  return PlainDigits({tag + digits, end - digits});
+  return PlainDigitsInWords(tag + shape.digits, end - shape.digits);
 }
 
 // Whether the rows from the offset and the line after them have the shape,
-// and their texts, when they do.
-bool HasRowsOfShape(const BlockIndex& index, const char* block, std::size_t rows, const BmlFrameShape& shape,
-                    std::array<const char*, kRows>& texts) {
-  if (shape.length == 0) return false;
-  bool plain = shape.lineFeeds.FoundAt(index, rows);
+// whose row fronts are compared in four words each or in two; the ends of
+// the row texts are checked as they are stored.
+template <bool kLongRowFront>
+bool HasRowsOfShape(const BlockIndex::NearBits& bits, const char* block, std::size_t rows,
+                    const BmlFrameShape& shape) {
+  if (shape.length == 0 || !shape.lineFeeds.FoundAt(bits, rows)) return false;
   const char* const first = block + rows;
+  if (shape.lineAfter != 0 && !Matches(first + kRows * shape.rowStride, shape.after)) return false;
+  std::uint64_t differs = 0;
 #pragma GCC unroll 8
-  for (std::size_t line = 0; line < kRows; ++line) {
-    const char* const row = first + line * shape.rowStride;
-    const char* const text = row + shape.toText;
-    plain &= Matches(row, shape.rowStart);  // the ends of the texts are checked as they are stored
-    texts[line] = text;
-  }
-  if (shape.lineAfter != 0) plain &= Matches(first + kRows * shape.rowStride, shape.after);
-  return plain;
+  for (std::size_t line = 0; line < kRows; ++line)
+    differs |= Differs<kLongRowFront>(first + line * shape.rowStride, shape.rowStart);
+  return differs == 0;
+}
+
+// TakeBmlFrames for a shape whose row fronts are compared in four words each,
+// or in two. Stops at a frame whose shape, learnt, is compared otherwise,
+// and tells so.
+template <bool kLongRowFront>
+std::size_t TakeBmlFramesOfFronts(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
+                                  BmlFrameShape& kept, bool& frontsChange) {
+  const BlockIndex& index = input.Index();
+  const BlockIndex::NearBits bits = index.Near();
+  const char* const block = input.Block();
+  const Kernels& kernels = index.KernelsInUse();
+  return TakeFramesInBlock(
+      input, output, kLongestLook,
+      [&](std::size_t at, std::uint8_t* record) -> FrameChecked {
+        const auto tagLength = static_cast<std::size_t>(std::countr_zero(bits.At(at)));
+        const std::size_t rows = at + tagLength + 1;
+        const std::int32_t duration = TagDuration(block + at, tagLength, kept);
+        if (duration < 0 || !HasRowsOfShape<kLongRowFront>(bits, block, rows, kept))
+          return {FrameChecked::kOtherShape};
+        StoreFrameTicks(duration, record);
+        return {FrameChecked::kTaken, tagLength + 1 + kept.length, kept.lines, rows};
+      },
+      [&](std::size_t at) {
+        if (!LearnShape(index, block, at, kept)) return false;
+        frontsChange = kept.rowStart.Long() != kLongRowFront;
+        return !frontsChange;
+      },
+      [&](std::size_t rows, std::uint8_t* record) {
+        std::array<const char*, kRows> texts;
+        for (std::size_t line = 0; line < kRows; ++line)
+          texts[line] = block + rows + line * kept.rowStride + kept.toText;
+        return StoreBmlRows(texts, pixels, record + kTickBytes, kernels);
+      });
 }
 
 }  // namespace
 
 std::size_t TakeBmlFrames(InputFile& input, const BmlPixelTable& pixels, OutputFile& output,
                           BmlFrameShape& shape) {
-  const BlockIndex& index = input.Index();
-  const char* const block = input.Block();
-  const Kernels& kernels = index.KernelsInUse();
-  return TakeFramesInBlock(input, output, kLongestLook, [&](std::size_t at, std::uint8_t* record) {
-    const auto tagLength = static_cast<std::size_t>(std::countr_zero(index.NearLineFeedBits(at)));
-    const std::size_t rows = at + tagLength + 1;
-    std::array<const char*, kRows> texts;
-    std::int32_t duration = TagDuration(block + at, tagLength, shape);
-    if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) {
-      if (!LearnShape(index, block, at, shape)) return FrameTaken{};
-      duration = TagDuration(block + at, tagLength, shape);
-      if (duration < 0 || !HasRowsOfShape(index, block, rows, shape, texts)) return FrameTaken{};
-    }
-    StoreFrameTicks(duration, record);
-    if (!StoreBmlRows(texts, pixels, record + kTickBytes, kernels)) return FrameTaken{};
-    return FrameTaken{tagLength + 1 + shape.length, shape.lines};
-  });
+  if (!MayTakeFramesInBlock(input, output, kLongestLook)) return 0;
+  // The shape is kept at hand while the records are stored, and handed back.
+  BmlFrameShape kept = shape;
+  std::size_t lines = 0;
+  for (bool frontsChange = true; frontsChange;) {
+    frontsChange = false;
+    lines += kept.rowStart.Long() ? TakeBmlFramesOfFronts<true>(input, pixels, output, kept, frontsChange)
+                                  : TakeBmlFramesOfFronts<false>(input, pixels, output, kept, frontsChange);
+  }
+  shape = kept;
+  return lines;
 }
 
 std::optional<std::int32_t> PlainFrameDuration(std::string_view line) {

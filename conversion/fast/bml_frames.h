@@ -44,14 +44,20 @@ bool TakeBmlRowsIntoFrameFile(InputFile& input, const BmlPixelTable& pixels, Out
 bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTable& pixels,
                   std::uint8_t* record, const Kernels& kernels = KernelsOf(WidestKernel()));
 
-/// Up to 32 bytes that a line must begin with.
+/// Up to 32 bytes that a line must begin with, compared eight at a step: in
+/// two words for up to 16 bytes and four for up to 32, the last word ending
+/// where the pattern ends, over bytes that the words before compare as well;
+/// a pattern of fewer than 8 is compared in its first word twice, the bytes
+/// after it masked away. No byte after the pattern is read but then.
 struct BytePattern {
   static constexpr std::size_t kLongest = 32;
   std::array<char, kLongest> bytes{};
   std::size_t length = 0;
-  // The same bytes eight a word, and which of them count.
-  std::array<std::uint64_t, kLongest / 8> words{};
-  std::array<std::uint64_t, kLongest / 8> masks{};
+  std::array<std::size_t, 4> offsets{};     // of each word from the line's start
+  std::array<std::uint64_t, 4> expected{};  // its bytes
+  std::array<std::uint64_t, 4> masks{};     // those of its bytes that count
+  /// Whether it takes four words.
+  bool Long() const { return length > 16; }
 };
 
 /// The lines of a usual BML frame, learnt from one frame and tried first on
@@ -63,13 +69,13 @@ struct BytePattern {
 struct BmlFrameShape {
   static constexpr std::size_t kLongest = 512;  // of the rows and the line after them
 
-  std::size_t tagFront = 0;      // blanks before the tag
-  bool carriageReturns = false;  // each line ends in CR LF
-  std::size_t rowStride = 0;     // bytes of a row line with its LF
-  std::size_t toText = 0;        // from a row line's start to its row text
-  std::size_t lineAfter = 0;     // bytes of the line after the rows with its LF, or 0 for none
-  std::size_t length = 0;        // of the rows and that line; 0 for no shape yet
-  std::size_t lines = 0;         // of a frame, its tag line included
+  std::size_t digits = 0;       // from the tag line's start, its front of blanks and the tag, to its digits
+  std::size_t afterDigits = 2;  // bytes of the tag line after its digits: '"', '>', and CR in a CR LF file
+  std::size_t rowStride = 0;    // bytes of a row line with its LF
+  std::size_t toText = 0;       // from a row line's start to its row text
+  std::size_t lineAfter = 0;    // bytes of the line after the rows with its LF, or 0 for none
+  std::size_t length = 0;       // of the rows and that line; 0 for no shape yet
+  std::size_t lines = 0;        // of a frame, its tag line included
   BytePattern tagStart;          // the tag line before its digits
   BytePattern rowStart;          // a row line before its row text
   BytePattern after;             // the line after the rows, without its LF

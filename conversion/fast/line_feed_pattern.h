@@ -11,8 +11,8 @@ namespace varnolux {
 
 /// Where the LF bytes of a run of lines of a known layout must stand, one bit
 /// a byte from the run's start, and which bytes the run covers, in the chunks
-/// that BlockIndex::NearLineFeedBits reads: a layout learnt from one frame is
-/// checked on the next in a few steps.
+/// that BlockIndex::NearBits reads: a layout learnt from one frame is checked
+/// on the next in a few steps.
 template <std::size_t kLongest>
 class LineFeedPattern {
  public:
@@ -22,7 +22,7 @@ class LineFeedPattern {
   template <typename LineFeeds>
   void Set(std::size_t length, const LineFeeds& lineFeeds) {
     *this = {};
-    length_ = length;
+    chunks_ = (length + kChunk - 1) / kChunk;
     for (const std::size_t at : lineFeeds) lineFeeds_[at / kChunk] |= std::uint64_t{1} << (at % kChunk);
     for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
       const std::size_t from = kChunk * chunk;
@@ -32,17 +32,22 @@ class LineFeedPattern {
 
   /// Whether the block's LF bytes from the offset on are those of the run;
   /// the run must end by the index's EndOfBitsHeld().
-  bool FoundAt(const BlockIndex& index, std::size_t offset) const {
+  bool FoundAt(const BlockIndex::NearBits& bits, std::size_t offset) const {
+    const BlockIndex::NearBits::Run run = bits.From(offset);
     std::uint64_t misplaced = 0;
-    for (std::size_t chunk = 0; kChunk * chunk < length_; ++chunk)
-      misplaced |= (index.NearLineFeedBits(offset + kChunk * chunk) ^ lineFeeds_[chunk]) & covered_[chunk];
+    // Unrolled: the chunks of a run are a handful, and the same from frame to frame.
+#pragma GCC unroll 16
+    for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
+      if (chunk == chunks_) break;
+      misplaced |= (run.Chunk(chunk) ^ lineFeeds_[chunk]) & covered_[chunk];
+    }
     return misplaced == 0;
   }
 
  private:
   static constexpr std::size_t kChunks = (kLongest + kChunk - 1) / kChunk;
 
-  std::size_t length_ = 0;
+  std::size_t chunks_ = 0;  // that the run covers
   std::array<std::uint64_t, kChunks> lineFeeds_{};
   std::array<std::uint64_t, kChunks> covered_{};
 };

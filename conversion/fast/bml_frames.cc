@@ -266,7 +266,7 @@ bool StoreBmlRows(const std::array<const char*, kRows>& texts, const BmlPixelTab
   bool ends = true;
   for (std::size_t row = 0; row < kRows; ++row) {
     StoreBmlRow({texts[row], kColumns}, static_cast<int>(row), pixels, frame);
-    ends &= !IsBlank(texts[row][0]) & !IsBlank(texts[row][kRowText - 1]);
+    ends = ends && !IsBlank(texts[row][0]) && !IsBlank(texts[row][kRowText - 1]);
   }
   std::copy(frame.pixels.begin(), frame.pixels.end(), record);
   return ends;

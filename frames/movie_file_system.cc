@@ -62,13 +62,12 @@ int MovieFileSystem::Size(FileHandle file, std::uint64_t* size) {
 
 bool MovieFileSystem::SameFile(FileHandle one, FileHandle other) {
   // The frame file and a held movie are this file system's own, apart from every other file.
-  const auto own = [](FileHandle file) { return file == kFramesHandle || file == kHeldMovieHandle; };
-  if (own(one) || own(other)) return one == other;
+  if (IsOwn(one) || IsOwn(other)) return one == other;
   return FileSystemWrapper::SameFile(one, other);
 }
 
 int MovieFileSystem::Close(FileHandle file) {
-  if (file == kFramesHandle || file == kHeldMovieHandle) return 0;
+  if (IsOwn(file)) return 0;
   return target().Close(file);
 }
 

@@ -40,6 +40,7 @@ class MovieFileSystem final : public FileSystemWrapper {
  private:
   // Values that no descriptor and no HANDLE of a file takes.
   static constexpr FileHandle kFramesHandle = -2, kHeldMovieHandle = -3;
+  static bool IsOwn(FileHandle file) { return file == kFramesHandle || file == kHeldMovieHandle; }
 
   std::string moviePath_;
   bool held_ = false;

@@ -129,24 +129,16 @@ TEST(ConversionRun, OnlyTheFrameFileItselfGetsTheBatchBeforeItIsRead) {
   const std::string frameFile = disk / "frames.blm";
   testing::WriteFile(disk / "other.blm", "@20\n");
   testing::WriteFile(frameFile, "");
-  const auto linkTo = [&](const char* name, auto makeLink) {
-    std::error_code failed;
-    makeLink(std::filesystem::path(frameFile), disk.path() / name, failed);
-    return failed ? std::string() : disk / name;
-  };
+  std::error_code noHardLink, noSymbolicLink;
+  std::filesystem::create_hard_link(frameFile, disk.path() / "hard.blm", noHardLink);
+  std::filesystem::create_symlink(frameFile, disk.path() / "symbolic.blm", noSymbolicLink);
   const struct {
     const char* what;
     std::string path;  // empty when this system cannot make it
   } names[] = {
       {"its own name", frameFile},
-      {"a hard link", linkTo("hard.blm",
-                             [](const auto& to, const auto& link, auto& failed) {
-                               std::filesystem::create_hard_link(to, link, failed);
-                             })},
-      {"a symbolic link", linkTo("symbolic.blm",
-                                 [](const auto& to, const auto& link, auto& failed) {
-                                   std::filesystem::create_symlink(to, link, failed);
-                                 })},
+      {"a hard link", noHardLink ? std::string() : disk / "hard.blm"},
+      {"a symbolic link", noSymbolicLink ? std::string() : disk / "symbolic.blm"},
   };
   const std::vector<std::uint8_t> frames(300, 7);
   for (const auto& name : names) {

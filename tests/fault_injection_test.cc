@@ -368,17 +368,16 @@ void FaultInjection::NoteByteByByteRun() {
   const std::vector<CallKey> cleanKeys = KeysOf(cleanCalls);
   for (std::size_t n = 0; n < cleanCalls.size(); ++n) {
     const CallRecord& call = cleanCalls[n];
-    const auto found = handedOver.find(cleanKeys[n]);
     if (call.onFrameFile || call.call == FileCall::kListFolder || IsRelease(call)) {
       // A batch write fails as its first byte would; a release after the
       // failure, wherever the reads had come to, keeps what the failure left.
       framesBefore.push_back(call.bytesWritten);
-    } else if (found == handedOver.end()) {
+    } else if (const auto found = handedOver.find(cleanKeys[n]); found != handedOver.end()) {
+      framesBefore.push_back(found->second);
+    } else {
       ADD_FAILURE() << "call " << n + 1 << " " << FileCallName(call.call) << " " << call.path << " at "
                     << call.position << " is not made with one call per byte";
       framesBefore.push_back(call.bytesWritten);
-    } else {
-      framesBefore.push_back(found->second);
     }
   }
 }

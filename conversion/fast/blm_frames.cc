@@ -11,6 +11,7 @@
 #include "conversion/fast/word_digits.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
+#include "conversion/read_movie_line.h"
 
 namespace varnolux {
 namespace {
@@ -151,11 +152,7 @@ bool LearnShape(const BlockIndex& index, std::size_t rows, BlmFrameShape& shape)
 // read it: trimmed, the line loses the blanks after the digits (a CR among
 // them), and the duration's text, trimmed, those before; -1 for any other.
 [[gnu::noinline]] std::int32_t DurationAmidBlanks(const char* line, std::size_t length) {
-  std::size_t from = 1;
-  while (from < length && IsBlank(line[from])) ++from;
-  std::size_t to = length;
-  while (to > from && IsBlank(line[to - 1])) --to;
-  return PlainDigits({line + from, to - from});
+  return PlainDigits(Trim({line + 1, length - 1}));
 }
 
 // The duration of an '@' line of the given length before its LF, of 2 to

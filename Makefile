@@ -14,7 +14,7 @@ WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture
 
-.PHONY: run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
+.PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
         deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows clean
 
 # Starts the window in examples/, where Convert! works at once with its defaults;
@@ -104,12 +104,23 @@ package: deps-build deps-package
 test-package: package
 	scripts/test-package build/package
 
+# The C++ sources in the house format, by Debian's clang-format; check-format
+# changes nothing and fails on the first file that differs.
+FORMAT_FILES = git ls-files -z '*.cc' '*.h'
+format: deps-format
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+check-format: deps-format
+	$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
+
 build: deps-build
 	cmake --preset dev
 	cmake --build --preset dev
 
 deps-build:
 	@scripts/install-packages $(BUILD_PACKAGES)
+
+deps-format:
+	@scripts/install-packages clang-format
 
 deps-test:
 	@scripts/install-packages $(TEST_PACKAGES)

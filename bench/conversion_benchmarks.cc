@@ -13,14 +13,14 @@
 #include "conversion/conversion_run.h"
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
-#include "conversion/io_batch.h"
+#include "conversion/fast/line_where_it_stands.h"
 #include "conversion/frame.h"
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
+#include "conversion/io_batch.h"
+#include "conversion/kernels/kernels.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
-#include "conversion/fast/line_where_it_stands.h"
-#include "conversion/kernels/kernels.h"
 
 namespace varnolux {
 namespace {

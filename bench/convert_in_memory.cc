@@ -38,7 +38,8 @@ class MemoryFileSystem : public FileSystem {
       if (!entry.is_regular_file()) continue;
       std::string& bytes = files_[entry.path().filename().string()];
       bytes.resize(static_cast<std::size_t>(entry.file_size()));
-      std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      std::ifstream(entry.path(), std::ios::binary)
+          .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     for (const auto& [name, bytes] : files_) {
       names_.push_back(name);
@@ -165,15 +166,16 @@ int main(int argc, char** argv) {
   });
   const auto conversion = Time(runs, [&] {
     files.Reset();
-    ConvertFolder(argv[1], "frames.bin", [](std::string_view) {}, [](std::string_view) {}, options);
+    ConvertFolder(
+        argv[1], "frames.bin", [](std::string_view) {}, [](std::string_view) {}, options);
   });
   const double megabytes = static_cast<double>(files.Bytes()) / 1e6;
   const double fastest = conversion.first - readsOnly.first;
   std::printf("  %-28s %7.2f ms fastest, %7.2f ms median; the reads' copies alone %5.2f ms (%s kernel)\n",
               std::filesystem::path(argv[1]).filename().c_str(), conversion.first, conversion.second,
               readsOnly.first, NameOf(*kernel));
-  std::printf("  %-28s %7.2f ms without them: %.2f ns a byte, %.0f MB/s (%zu bytes in, %zu out)\n", "", fastest,
-              fastest * 1e6 / static_cast<double>(files.Bytes()), megabytes / fastest * 1e3, files.Bytes(),
-              files.Written());
+  std::printf("  %-28s %7.2f ms without them: %.2f ns a byte, %.0f MB/s (%zu bytes in, %zu out)\n", "",
+              fastest, fastest * 1e6 / static_cast<double>(files.Bytes()), megabytes / fastest * 1e3,
+              files.Bytes(), files.Written());
   return 0;
 }

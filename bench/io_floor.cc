@@ -34,7 +34,8 @@ struct Failure {
 
 class Descriptor {
  public:
-  Descriptor(const std::string& path, int flags) : path_(path), fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
+  Descriptor(const std::string& path, int flags)
+      : path_(path), fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
     if (fd_ < 0) Fail(path);
   }
   Descriptor(const Descriptor&) = delete;
@@ -62,7 +63,8 @@ std::uint64_t SizeOf(const std::string& path) {
 }
 
 /// Writes `count` bytes from the batch, at most a batch per call.
-void WriteOut(const Descriptor& destination, const varnolux::PageAlignedBuffer<char>& batch, std::uint64_t count) {
+void WriteOut(const Descriptor& destination, const varnolux::PageAlignedBuffer<char>& batch,
+              std::uint64_t count) {
   while (count > 0) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, batch.size()));
     const ssize_t wrote = ::write(destination.get(), batch.data(), n);
@@ -71,7 +73,8 @@ void WriteOut(const Descriptor& destination, const varnolux::PageAlignedBuffer<c
   }
 }
 
-void Run(const std::string& destinationPath, std::uint64_t frameBytes, const std::vector<std::string>& movies) {
+void Run(const std::string& destinationPath, std::uint64_t frameBytes,
+         const std::vector<std::string>& movies) {
   std::uint64_t inputBytes = 0;
   for (const std::string& movie : movies) inputBytes += SizeOf(movie);
 
@@ -87,8 +90,10 @@ void Run(const std::string& destinationPath, std::uint64_t frameBytes, const std
   // fill, and all of it before each movie, where the conversion hands its
   // batch over to log the movie's name.
   auto catchUp = [&](bool all) {
-    const double share = inputBytes == 0 ? 1.0 : static_cast<double>(bytesRead) / static_cast<double>(inputBytes);
-    const std::uint64_t due = std::min(frameBytes, static_cast<std::uint64_t>(share * static_cast<double>(frameBytes)));
+    const double share =
+        inputBytes == 0 ? 1.0 : static_cast<double>(bytesRead) / static_cast<double>(inputBytes);
+    const std::uint64_t due =
+        std::min(frameBytes, static_cast<std::uint64_t>(share * static_cast<double>(frameBytes)));
     std::uint64_t count = due > written ? due - written : 0;
     if (!all) count -= count % batch.size();
     if (count > 0) WriteOut(destination, batch, count);

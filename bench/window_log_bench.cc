@@ -1,16 +1,16 @@
 // Times one press of Convert! in the Qt window over a folder given on the
 // command line, and the same names appended to a log box one by one.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <QStringList>
 
 #include "ui/converter_application.h"
 #include "ui/log_box.h"
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   const bool same = other.Memo1->toPlainText() == log &&
                     other.Memo1->textCursor().position() == form.Memo1->textCursor().position() &&
                     other.Memo1->verticalScrollBar()->value() == form.Memo1->verticalScrollBar()->value();
-  std::printf("window run over %lld names: %.3f s (one append at the end)\n", static_cast<long long>(lines), run);
+  std::printf("window run over %lld names: %.3f s (one append at the end)\n", static_cast<long long>(lines),
+              run);
   std::printf("the same names appended one by one: %.3f s (%.1f us a name)\n", perLine,
               names.empty() ? 0.0 : perLine * 1e6 / static_cast<double>(names.size()));
   std::printf("text, caret and scroll position alike: %s\n", same ? "yes" : "NO");

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/diagnostic_line.h"
 #include "cli/write_line.h"
 #include "conversion/convert_folder.h"
+#include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
 #include "platform/standard_streams.h"
 
@@ -25,7 +25,8 @@ constexpr std::string_view kUsage =
     "                  in the examples/ folder of the sources, for instance:\n"
     "    $ varnolux-convert -W warnings blink.bin\n"
     "    blink.blm\n"
-    "    warnings/blink.blm:2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)\n"
+    "    warnings/blink.blm:2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 "
+    "ms)\n"
     "    ...\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
     varnolux::WriteLine(stderr, varnolux::DiagnosticLine(diagnostic));
   };
   options.missingFolderSink = [source](std::string_view) {
-    varnolux::WriteLine(stderr, "varnolux-convert: warning: " + std::string(source) +
-                                    ": no such folder, nothing converted");
+    varnolux::WriteLine(
+        stderr, "varnolux-convert: warning: " + std::string(source) + ": no such folder, nothing converted");
   };
   try {
     varnolux::ConvertFolder(

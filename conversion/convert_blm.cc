@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion/fast/blm_frames.h"
+#include "conversion/fast/line_where_it_stands.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_bytes.h"
@@ -12,7 +13,6 @@
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
-#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -91,7 +91,8 @@ void ConvertBlm(ConversionRun& run, const std::string& path, Report& report, con
   BlmFrameShape shape;
   while (!input.AtEnd()) {
     if (fast) {
-      if (const std::size_t lines = TakeFramesWhole(report, [&] { return TakeBlmFrames(input, output, shape); })) {
+      if (const std::size_t lines =
+              TakeFramesWhole(report, [&] { return TakeBlmFrames(input, output, shape); })) {
         report.LinesTaken(lines);
         continue;
       }
@@ -129,7 +130,8 @@ void ConvertBlmFile(ConversionRun& run, const std::string& path, const Diagnosti
 
 void ConvertBlmFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
                     const ConversionPaths& paths) {
-  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBlm(run, path, report, paths); });
+  ConvertReported(run.Output(), path, diagnostics,
+                  [&](auto& report) { ConvertBlm(run, path, report, paths); });
 }
 
 }  // namespace varnolux

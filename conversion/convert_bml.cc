@@ -1,13 +1,13 @@
 #include "conversion/convert_bml.h"
 
 #include "conversion/fast/bml_frames.h"
+#include "conversion/fast/line_where_it_stands.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
 #include "conversion/output_file.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
-#include "conversion/fast/line_where_it_stands.h"
 
 namespace varnolux {
 namespace {
@@ -186,7 +186,8 @@ void ConvertBmlFile(ConversionRun& run, const std::string& path, const Diagnosti
 
 void ConvertBmlFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
                     const ConversionPaths& paths) {
-  ConvertReported(run.Output(), path, diagnostics, [&](auto& report) { ConvertBml(run, path, report, paths); });
+  ConvertReported(run.Output(), path, diagnostics,
+                  [&](auto& report) { ConvertBml(run, path, report, paths); });
 }
 
 }  // namespace varnolux

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "conversion/conversion_run.h"
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
-#include "conversion/conversion_run.h"
 #include "conversion/errors.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/output_file.h"

@@ -49,7 +49,8 @@ int MemoryFileSystem::CreateForWriting(const std::string& path, FileHandle* file
 int MemoryFileSystem::Read(FileHandle file, std::span<char> bytes, std::size_t* got) {
   OpenFile* const open = Opened(file);
   if (!open) return kBadHandle;
-  const std::size_t count = std::min(bytes.size(), open->bytes->size() - std::min(open->position, open->bytes->size()));
+  const std::size_t count =
+      std::min(bytes.size(), open->bytes->size() - std::min(open->position, open->bytes->size()));
   if (count != 0) std::memcpy(bytes.data(), open->bytes->data() + open->position, count);
   open->position += count;
   *got = count;

@@ -124,13 +124,14 @@ void WarningReport::BlmRow(InputFile& file, std::string_view text) {
     Warn(Line(), [&] {
       const std::size_t missing = kRowLength - length;
       return "row has only " + std::to_string(length) + " of 18 characters: " +
-             (missing == 1 ? std::string("the last pixel is dark") : "the last " + Counted(missing, "pixel") + " are dark");
+             (missing == 1 ? std::string("the last pixel is dark")
+                           : "the last " + Counted(missing, "pixel") + " are dark");
     });
   } else if (length > kRowLength) {
     Warn(Line(), [&] {
       return "row has " + std::to_string(length) + " characters, 18 expected: the " +
-             std::to_string(length - kRowLength) + " after the 18th " + (length - kRowLength == 1 ? "is" : "are") +
-             " ignored";
+             std::to_string(length - kRowLength) + " after the 18th " +
+             (length - kRowLength == 1 ? "is" : "are") + " ignored";
     });
   }
 }
@@ -188,7 +189,8 @@ void WarningReport::Failed() {
 void WarningReport::TellHidden() {
   if (hidden_ == 0) return;
   const std::size_t hidden = std::exchange(hidden_, 0);
-  Emit(DiagnosticKind::kWarning, firstHiddenLine_, Counted(hidden, "more warning") + " in this movie not shown");
+  Emit(DiagnosticKind::kWarning, firstHiddenLine_,
+       Counted(hidden, "more warning") + " in this movie not shown");
 }
 
 }  // namespace varnolux

@@ -97,7 +97,8 @@ class LineKeeper {
       // The text's characters that were passed over are put back, so that
       // the kept line holds it whole, with what the rules read after it.
       const std::size_t start = at + 1 - text.size();
-      for (std::size_t put = std::max(start, keptUpTo_); put < at; ++put) line_.kept.push_back(text[put - start]);
+      for (std::size_t put = std::max(start, keptUpTo_); put < at; ++put)
+        line_.kept.push_back(text[put - start]);
       windowEnd_ = std::max(windowEnd_, at + 1 + reach_.after);
       keep = true;
     }
@@ -177,10 +178,10 @@ class LineKeeper {
 
   const LineReach& reach_;
   InputFile::LongLine& line_;
-  bool begun_ = false;           // a byte that is not blank has come
-  std::size_t position_ = 0;     // characters from that byte on, CR bytes not counted
-  std::size_t keptUpTo_ = 0;     // the position after the last character kept
-  std::size_t windowEnd_ = 0;    // characters before it are kept after a searched text
+  bool begun_ = false;         // a byte that is not blank has come
+  std::size_t position_ = 0;   // characters from that byte on, CR bytes not counted
+  std::size_t keptUpTo_ = 0;   // the position after the last character kept
+  std::size_t windowEnd_ = 0;  // characters before it are kept after a searched text
   std::array<std::size_t, 2> matched_{};
   std::array<bool, 2> found_{};
   bool nonBlankSinceKept_ = false;  // a character but a blank was passed over after the last one kept

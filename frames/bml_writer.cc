@@ -13,10 +13,11 @@ BmlWriter::BmlWriter(std::FILE* file) : file_(file) {
 }
 
 void BmlWriter::Add(const FrameRecord& record) {
-  const std::string frame = "frame " + std::to_string(record.index) + " (offset " + std::to_string(record.offset) + ")";
+  const std::string frame =
+      "frame " + std::to_string(record.index) + " (offset " + std::to_string(record.offset) + ")";
   if (record.ticks > kMaxMovieTicks)
-    throw FileError(frame + " lasts " + std::to_string(record.ticks) + " ticks; a movie's frame lasts at most " +
-                    std::to_string(kMaxMovieTicks));
+    throw FileError(frame + " lasts " + std::to_string(record.ticks) +
+                    " ticks; a movie's frame lasts at most " + std::to_string(kMaxMovieTicks));
   std::string text = "  <frame duration=\"" + std::to_string(record.Milliseconds()) + "\">\n";
   for (int row = 0; row < kRows; ++row) {
     text += "    <row>";
@@ -24,7 +25,8 @@ void BmlWriter::Add(const FrameRecord& record) {
       const std::uint8_t pixel = record.Pixel(column, row);
       if (pixel > kBrightestLevel)
         throw FileError(frame + ": column " + std::to_string(column) + ", row " + std::to_string(row) +
-                        ": pixel byte " + std::to_string(pixel) + " above 7 has no digit in a movie of 3 bits");
+                        ": pixel byte " + std::to_string(pixel) +
+                        " above 7 has no digit in a movie of 3 bits");
       text += static_cast<char>('0' + pixel);
     }
     text += "</row>\n";

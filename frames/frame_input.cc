@@ -49,18 +49,21 @@ InputOptions InputOptionsOf(const Arguments& arguments) {
   if (arguments.Has("--as")) {
     options.as = KindNamed(arguments.values.at("--as"));
     if (!options.as)
-      throw UsageError("--as takes one of frames, blm, bml, picture, not '" + arguments.values.at("--as") + "'");
+      throw UsageError("--as takes one of frames, blm, bml, picture, not '" + arguments.values.at("--as") +
+                       "'");
   }
   options.warnings = arguments.Has("-W") || arguments.Has("--warnings");
   PictureOptions& picture = options.picture;
-  picture.fit = Choice(arguments, "--fit", {{"contain", Fit::kContain}, {"cover", Fit::kCover}, {"stretch", Fit::kStretch}},
-                       Fit::kContain);
+  picture.fit =
+      Choice(arguments, "--fit",
+             {{"contain", Fit::kContain}, {"cover", Fit::kCover}, {"stretch", Fit::kStretch}}, Fit::kContain);
   if (arguments.Has("--resample"))
-    picture.resample = Choice(arguments, "--resample", {{"nearest", Resample::kNearest}, {"area", Resample::kArea}},
-                              Resample::kArea);
-  picture.dither = Choice(arguments, "--dither",
-                          {{"none", Dither::kNone}, {"ordered", Dither::kOrdered}, {"diffusion", Dither::kDiffusion}},
-                          Dither::kNone);
+    picture.resample = Choice(arguments, "--resample",
+                              {{"nearest", Resample::kNearest}, {"area", Resample::kArea}}, Resample::kArea);
+  picture.dither =
+      Choice(arguments, "--dither",
+             {{"none", Dither::kNone}, {"ordered", Dither::kOrdered}, {"diffusion", Dither::kDiffusion}},
+             Dither::kNone);
   picture.invert = arguments.Has("--invert");
   picture.stillMilliseconds = static_cast<std::uint32_t>(arguments.Number("--duration", 1, 3600000, 1000));
   return options;
@@ -78,7 +81,8 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
   file_.emplace(name);
   looked_.emplace(*file_);
   // Standard input is a frame file unless told: nothing is read before the reader asks.
-  if (!options.as && name != "-" && LooksLikePicture(looked_->Look(kSignatureBytes))) kind_ = InputKind::kPicture;
+  if (!options.as && name != "-" && LooksLikePicture(looked_->Look(kSignatureBytes)))
+    kind_ = InputKind::kPicture;
   if (kind_ != InputKind::kPicture) return;
   try {
     made_ = FramesOfPicture(*looked_, options.picture);

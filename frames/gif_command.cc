@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "frames/commands.h"
+#include "frames/frame_input.h"
 #include "frames/gif_writer.h"
 #include "frames/pixel_picture.h"
-#include "frames/frame_input.h"
 
 namespace varnolux::frames {
 namespace {

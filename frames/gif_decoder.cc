@@ -69,7 +69,8 @@ struct Rectangle {
 std::uint32_t InterlacedRow(std::uint32_t k, std::uint32_t height) {
   static constexpr std::uint32_t kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
-    const std::uint32_t lines = kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+    const std::uint32_t lines =
+        kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
     if (k < lines) return kStart[pass] + k * kStep[pass];
     k -= lines;
   }
@@ -136,7 +137,8 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
   GifFileType* gif = open.gif;
   const auto width = static_cast<std::uint32_t>(std::max(gif->SWidth, 0));
   const auto height = static_cast<std::uint32_t>(std::max(gif->SHeight, 0));
-  if (width == 0 || height == 0) throw FileError("the GIF's screen is " + Size(width, height) + ": nothing to show");
+  if (width == 0 || height == 0)
+    throw FileError("the GIF's screen is " + Size(width, height) + ": nothing to show");
   // Checked before the screen is made, so a GIF that claims a huge one costs nothing.
   if (std::uint64_t{width} * height > options.maxCanvasPixels)
     throw FileError("the GIF's screen is " + Size(width, height) + ", more than the " +
@@ -173,8 +175,9 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
     const auto pictureWidth = static_cast<std::uint32_t>(std::max(desc.Width, 0));
     const auto pictureHeight = static_cast<std::uint32_t>(std::max(desc.Height, 0));
     if (std::uint64_t{pictureWidth} * pictureHeight > options.maxCanvasPixels)
-      throw FileError("picture " + std::to_string(pictures) + " of the GIF is " + Size(pictureWidth, pictureHeight) +
-                      ", more than the " + std::to_string(options.maxCanvasPixels) + " pixels taken");
+      throw FileError("picture " + std::to_string(pictures) + " of the GIF is " +
+                      Size(pictureWidth, pictureHeight) + ", more than the " +
+                      std::to_string(options.maxCanvasPixels) + " pixels taken");
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!colours) throw FileError("picture " + std::to_string(pictures) + " of the GIF has no colours");
 
@@ -194,7 +197,8 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
     std::array<ScreenPixel, 256> greys{};  // an index beyond the colours is black
     for (int i = 0; i < std::min(colours->ColorCount, 256); ++i) {
       const GifColorType& c = colours->Colors[i];
-      greys[static_cast<std::size_t>(i)] = static_cast<ScreenPixel>(std::lround(GreyOf(c.Red, c.Green, c.Blue) * 256));
+      greys[static_cast<std::size_t>(i)] =
+          static_cast<ScreenPixel>(std::lround(GreyOf(c.Red, c.Green, c.Blue) * 256));
     }
     line.resize(std::max<std::size_t>(pictureWidth, 1));
     for (std::uint32_t k = 0; k < pictureHeight; ++k) {

@@ -1,7 +1,7 @@
 // info: what a frame file holds, for people or, with --json, for scripts.
 #include "frames/commands.h"
-#include "frames/frame_summary.h"
 #include "frames/frame_input.h"
+#include "frames/frame_summary.h"
 
 namespace varnolux::frames {
 

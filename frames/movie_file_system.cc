@@ -13,7 +13,10 @@ MovieFileSystem::MovieFileSystem(FileSystem& target, std::string moviePath, std:
     : FileSystemWrapper(target), moviePath_(std::move(moviePath)), listedName_(std::move(listedName)) {}
 
 MovieFileSystem::MovieFileSystem(FileSystem& target, std::vector<char> movieBytes, std::string listedName)
-    : FileSystemWrapper(target), held_(true), movieBytes_(std::move(movieBytes)), listedName_(std::move(listedName)) {}
+    : FileSystemWrapper(target),
+      held_(true),
+      movieBytes_(std::move(movieBytes)),
+      listedName_(std::move(listedName)) {}
 
 int MovieFileSystem::OpenForReading(const std::string& path, FileHandle* file) {
   if (path != ListedPath()) return kFileNotFound;

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Run(MovieFileSystem& movieFiles, const std::string& sh
   // The one place where the conversion is handed its file system.
   options.fileSystem = &movieFiles;
   try {
-    ConvertFolder(MovieFileSystem::kFolder, "frames", [](std::string_view) {}, [](std::string_view) {}, options);
+    ConvertFolder(
+        MovieFileSystem::kFolder, "frames", [](std::string_view) {}, [](std::string_view) {}, options);
   } catch (const std::exception& error) {
     throw MovieFailed(ErrorMessage(error));
   }

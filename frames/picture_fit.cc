@@ -38,7 +38,8 @@ float GreyOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 }
 
 PictureFitter::PictureFitter(std::uint32_t width, std::uint32_t height, const PictureOptions& options)
-    : resample_(options.resample.value_or(IsWholeMultiple(width, height) ? Resample::kNearest : Resample::kArea)) {
+    : resample_(
+          options.resample.value_or(IsWholeMultiple(width, height) ? Resample::kNearest : Resample::kArea)) {
   const double scaleX = static_cast<double>(kColumns) / width, scaleY = static_cast<double>(kRows) / height;
   double sx = scaleX, sy = scaleY;
   if (options.fit == Fit::kContain) sx = sy = std::min(scaleX, scaleY);
@@ -69,15 +70,16 @@ std::int64_t PictureFitter::NearestPixel(const Axis& axis, int target) {
 
 bool PictureFitter::Wants(std::uint32_t y) const {
   for (int row = 0; row < kRows; ++row) {
-    if (resample_ == Resample::kNearest ? NearestPixel(rows_, row) == y : Weight(rows_, row, y) > 0) return true;
+    if (resample_ == Resample::kNearest ? NearestPixel(rows_, row) == y : Weight(rows_, row, y) > 0)
+      return true;
   }
   return false;
 }
 
 void PictureFitter::AddRow(std::uint32_t y, std::span<const float> greys) {
   for (int row = 0; row < kRows; ++row) {
-    const double rowWeight = resample_ == Resample::kNearest ? (NearestPixel(rows_, row) == y ? 1.0 : 0.0)
-                                                             : Weight(rows_, row, y);
+    const double rowWeight =
+        resample_ == Resample::kNearest ? (NearestPixel(rows_, row) == y ? 1.0 : 0.0) : Weight(rows_, row, y);
     if (rowWeight == 0) continue;
     for (int column = 0; column < kColumns; ++column) {
       double sum = 0;
@@ -116,7 +118,8 @@ std::array<std::uint8_t, kPixelBytes> LevelsOf(const FrameGreys& greys, Dither d
       const double value = values[at];
       if (dither == Dither::kOrdered) {
         const double threshold = (kBayer[row % 4][column % 4] + 0.5) / 16;
-        levels[at] = static_cast<std::uint8_t>(std::clamp<double>(std::floor(value + threshold), 0, kBrightestLevel));
+        levels[at] =
+            static_cast<std::uint8_t>(std::clamp<double>(std::floor(value + threshold), 0, kBrightestLevel));
         continue;
       }
       levels[at] = quantized(value);

@@ -4,7 +4,9 @@
 
 namespace varnolux::frames {
 
-std::uint64_t GifDelayMilliseconds(std::uint16_t delay) { return delay <= 1 ? 100 : std::uint64_t{delay} * 10; }
+std::uint64_t GifDelayMilliseconds(std::uint16_t delay) {
+  return delay <= 1 ? 100 : std::uint64_t{delay} * 10;
+}
 
 void PictureMovie::Add(const std::array<std::uint8_t, kPixelBytes>& levels, std::uint64_t milliseconds) {
   frames_.push_back({levels, milliseconds});
@@ -16,7 +18,8 @@ std::vector<std::uint8_t> PictureMovie::Records(std::uint64_t stillMilliseconds)
   for (const Frame& frame : frames_) {
     elapsed += frames_.size() == 1 ? stillMilliseconds : frame.milliseconds;
     // The whole ticks nearest the time elapsed, halves up; at least one a frame.
-    const std::uint64_t due = std::max((elapsed + kTickMilliseconds / 2) / kTickMilliseconds, ticksWritten + 1);
+    const std::uint64_t due =
+        std::max((elapsed + kTickMilliseconds / 2) / kTickMilliseconds, ticksWritten + 1);
     for (std::uint64_t left = due - ticksWritten; left > 0;) {
       const auto ticks = static_cast<std::uint16_t>(std::min<std::uint64_t>(left, kMaxMovieTicks));
       records.push_back(static_cast<std::uint8_t>(ticks & 0xFF));

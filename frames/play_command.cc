@@ -57,7 +57,8 @@ const FrameRecord* NextUnlessInterrupted(FrameReader& reader) {
 
 // Opens the file for a round unless it is open; false when interrupted
 // (a named pipe that waits for its writer).
-bool OpenUnlessInterrupted(std::optional<FrameInput>& input, const std::string& name, const InputOptions& options) {
+bool OpenUnlessInterrupted(std::optional<FrameInput>& input, const std::string& name,
+                           const InputOptions& options) {
   try {
     if (!input) input.emplace(name, options);
     return true;

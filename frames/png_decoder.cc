@@ -70,7 +70,8 @@ bool ReadHeader(png_structp png, png_infop info, std::uint32_t maxSide, Header* 
   png_set_chunk_malloc_max(png, 1 << 22);
   png_read_info(png, info);
   int depth = 0, colour = 0;
-  png_get_IHDR(png, info, &header->width, &header->height, &depth, &colour, &header->interlace, nullptr, nullptr);
+  png_get_IHDR(png, info, &header->width, &header->height, &depth, &colour, &header->interlace, nullptr,
+               nullptr);
   png_set_expand(png);  // palettes, greys of 1 to 4 bits and the transparent colour
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);

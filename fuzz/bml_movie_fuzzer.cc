@@ -73,7 +73,8 @@ ExpectedMovie ModelBml(const std::vector<std::string>& lines) {
     } else if (line.starts_with("<ROW>") && row < 8) {
       const std::string_view text = ModelTrim(line.substr(5, 1000));
       for (std::size_t column = 0; column < 18; ++column)
-        pixels[column][row] = column < text.size() ? ModelPixel(static_cast<unsigned char>(text[column]), depth) : 0;
+        pixels[column][row] =
+            column < text.size() ? ModelPixel(static_cast<unsigned char>(text[column]), depth) : 0;
       if (++row == 8)
         for (const auto& column : pixels) expected.frames.insert(expected.frames.end(), column, column + 8);
     }

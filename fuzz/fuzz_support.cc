@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "conversion/errors.h"
 #include "conversion/conversion_run.h"
+#include "conversion/errors.h"
 #include "conversion/io_batch.h"
 
 namespace varnolux::fuzz {
@@ -76,7 +76,8 @@ MovieOutcome ConvertAtEveryBatchSize(const MovieConverter& convert, std::string_
   if (ConvertMovie(convert, movie, 4099) != outcome) Fail("blocks of 4099 bytes differ");
   // Tiny batches cost a system call every few bytes: shorter movies only, so
   // that runs stay many; the long ones meet block ends in blocks of 4099.
-  if (movie.size() <= 16 * 1024 && ConvertMovie(convert, movie, 3) != outcome) Fail("batches of 3 bytes differ");
+  if (movie.size() <= 16 * 1024 && ConvertMovie(convert, movie, 3) != outcome)
+    Fail("batches of 3 bytes differ");
   if (movie.size() <= 1024 && ConvertMovie(convert, movie, 1) != outcome) Fail("one byte per call differs");
   return outcome;
 }

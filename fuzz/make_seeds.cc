@@ -47,7 +47,8 @@ std::string Row(Random& random, std::string_view characters, std::size_t length)
 }
 
 std::string BlmDuration(Random& random) {
-  static constexpr std::string_view kOdd[] = {"+100", "$64", "X1F4", "0x3e8", "-20", "65556", "2147483647", "010", " 250 "};
+  static constexpr std::string_view kOdd[] = {"+100",  "$64",        "X1F4", "0x3e8", "-20",
+                                              "65556", "2147483647", "010",  " 250 "};
   if (random.OneIn(8)) return std::string(kOdd[random.Below(std::size(kOdd))]);
   return std::to_string(random.Below(random.OneIn(4) ? 100000 : 2000));
 }
@@ -55,12 +56,18 @@ std::string BlmDuration(Random& random) {
 std::string BlmRow(Random& random) {
   constexpr std::string_view kPixels = "000000000111110 #@a";
   switch (random.OneIn(12) ? random.Below(5) : 5) {
-    case 0: return Row(random, kPixels, 17);
-    case 1: return Row(random, kPixels, 18 + random.Below(12));
-    case 2: return "  " + Row(random, kPixels, 18);
-    case 3: return "";
-    case 4: return "@" + Row(random, kPixels, 17);
-    default: return Row(random, kPixels, 18);
+    case 0:
+      return Row(random, kPixels, 17);
+    case 1:
+      return Row(random, kPixels, 18 + random.Below(12));
+    case 2:
+      return "  " + Row(random, kPixels, 18);
+    case 3:
+      return "";
+    case 4:
+      return "@" + Row(random, kPixels, 17);
+    default:
+      return Row(random, kPixels, 18);
   }
 }
 
@@ -88,11 +95,16 @@ std::string Blm(std::uint32_t seed, std::string_view lineEnd, Ending ending) {
 std::string BmlRowLine(Random& random, std::string_view indent) {
   constexpr std::string_view kPixels = "0000012345678901234567abcdefF/";
   switch (random.OneIn(12) ? random.Below(4) : 4) {
-    case 0: return std::string(indent) + "<row>" + Row(random, kPixels, 12) + "</row>";
-    case 1: return std::string(indent) + "<ROW>  " + Row(random, kPixels, 18 + random.Below(6)) + "</ROW>";
-    case 2: return std::string(indent) + "<row>" + Row(random, kPixels, 18);
-    case 3: return "\t<Row>" + Row(random, kPixels, 18) + "</Row>";
-    default: return std::string(indent) + "<row>" + Row(random, kPixels, 18) + "</row>";
+    case 0:
+      return std::string(indent) + "<row>" + Row(random, kPixels, 12) + "</row>";
+    case 1:
+      return std::string(indent) + "<ROW>  " + Row(random, kPixels, 18 + random.Below(6)) + "</ROW>";
+    case 2:
+      return std::string(indent) + "<row>" + Row(random, kPixels, 18);
+    case 3:
+      return "\t<Row>" + Row(random, kPixels, 18) + "</Row>";
+    default:
+      return std::string(indent) + "<row>" + Row(random, kPixels, 18) + "</row>";
   }
 }
 

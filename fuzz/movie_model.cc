@@ -60,8 +60,7 @@ void CheckAgainstModel(PlainConverter plain, PlacingConverter placing, std::stri
   Compare(ConvertAtEveryBatchSize(plain, movie), expected);
 
   // The failure, and nothing else, is told once, on its line.
-  const Told expectedTold =
-      expected.failed ? Told{{expected.line, expected.error}} : Told{};
+  const Told expectedTold = expected.failed ? Told{{expected.line, expected.error}} : Told{};
   const auto placed = [&](ConversionRun& run, const std::string& path) {
     Told told;
     const DiagnosticOptions options{[&told](const Diagnostic& diagnostic) {
@@ -72,7 +71,8 @@ void CheckAgainstModel(PlainConverter plain, PlacingConverter placing, std::stri
       placing(run, path, options);
     } catch (...) {
       if (told != expectedTold)
-        Fail("the failure told as " + (told.empty() ? std::string("nothing") : "line " + std::to_string(told[0].first)) +
+        Fail("the failure told as " +
+             (told.empty() ? std::string("nothing") : "line " + std::to_string(told[0].first)) +
              " instead of line " + std::to_string(expected.line));
       throw;
     }

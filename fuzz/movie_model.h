@@ -34,7 +34,8 @@ std::string_view ModelTrim(std::string_view text);
 void AppendModelTicks(std::int32_t milliseconds, std::vector<std::uint8_t>& frames);
 
 using PlainConverter = void (*)(ConversionRun& run, const std::string& path);
-using PlacingConverter = void (*)(ConversionRun& run, const std::string& path, const DiagnosticOptions& options);
+using PlacingConverter = void (*)(ConversionRun& run, const std::string& path,
+                                  const DiagnosticOptions& options);
 
 /// Converts the movie at every batch size, plainly and with its failure
 /// placed, and stops the fuzzer where anything differs from the model.

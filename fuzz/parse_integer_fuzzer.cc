@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value != *expected) Fail("a different value for " + std::string(text));
   } catch (const varnolux::EConvertError& error) {
     if (expected) Fail("rejected the number " + std::string(text));
-    if (error.Message() != ModelNoNumberMessage(text))
-      Fail("the message does not quote the whole text");
+    if (error.Message() != ModelNoNumberMessage(text)) Fail("the message does not quote the whole text");
   }
   return 0;
 }

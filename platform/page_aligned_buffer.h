@@ -20,7 +20,7 @@ class PageAlignedBuffer {
 
   PageAlignedBuffer() = default;
   explicit PageAlignedBuffer(std::size_t size)
-      : bytes_(static_cast<Byte*>(::operator new(size == 0 ? 1 : size, std::align_val_t{kAlignment}))),
+      : bytes_(static_cast<Byte*>(::operator new (size == 0 ? 1 : size, std::align_val_t{kAlignment}))),
         size_(size) {}
 
   Byte* data() const { return bytes_.get(); }
@@ -29,7 +29,7 @@ class PageAlignedBuffer {
 
  private:
   struct Release {
-    void operator()(Byte* bytes) const { ::operator delete(bytes, std::align_val_t{kAlignment}); }
+    void operator()(Byte* bytes) const { ::operator delete (bytes, std::align_val_t{kAlignment}); }
   };
   std::unique_ptr<Byte, Release> bytes_;
   std::size_t size_ = 0;

@@ -89,8 +89,10 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool SameFile(FileHandle one, FileHandle other) override {
-    struct stat first {}, second {};
-    if (::fstat(static_cast<int>(one), &first) != 0 || ::fstat(static_cast<int>(other), &second) != 0) return true;
+    struct stat first {
+    }, second{};
+    if (::fstat(static_cast<int>(one), &first) != 0 || ::fstat(static_cast<int>(other), &second) != 0)
+      return true;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   }
 

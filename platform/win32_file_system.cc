@@ -84,10 +84,11 @@ class Win32FileSystem final : public FileSystem {
   // and cannot be a file that a folder lists.
   bool SameFile(FileHandle one, FileHandle other) override {
     BY_HANDLE_FILE_INFORMATION first{}, second{};
-    if (!::GetFileInformationByHandle(AsHandle(one), &first) || !::GetFileInformationByHandle(AsHandle(other), &second))
+    if (!::GetFileInformationByHandle(AsHandle(one), &first) ||
+        !::GetFileInformationByHandle(AsHandle(other), &second))
       return ::GetFileType(AsHandle(one)) == ::GetFileType(AsHandle(other));
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
   }
 
   int Close(FileHandle file) override {

@@ -47,7 +47,8 @@ class BlockIndexSteps : public ::testing::TestWithParam<Kernel> {
 INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, ::testing::ValuesIn(kEveryKindOfStep),
                          [](const ::testing::TestParamInfo<Kernel>& kind) {
                            std::string name = Name(kind.param);
-                           std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                           std::erase_if(name,
+                                         [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                            return name;
                          });
 
@@ -71,13 +72,12 @@ TEST_P(BlockIndexSteps, IndexesAsTheRulesSay) {
       index.UseKernel(steps);
       index.Scan(scanned, letters);
       SCOPED_TRACE(testing::Message()
-                   << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
-                   << ", block of " << block.size() << " bytes, trial " << trial);
+                   << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept") << ", block of "
+                   << block.size() << " bytes, trial " << trial);
       EXPECT_EQ(scanned, letters == LetterCase::kUpper ? expected.upperCased : block);
       EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
       std::vector<std::size_t> taken;
-      for (std::size_t at;
-           (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
+      for (std::size_t at; (at = index.TakeLineFeed()) != BlockIndex::kNone && taken.size() <= block.size();)
         taken.push_back(at);
       EXPECT_EQ(taken, expected.lineFeeds);
       EXPECT_EQ(index.TakeLineFeed(), BlockIndex::kNone);  // and stays so
@@ -97,10 +97,10 @@ TEST_P(BlockIndexSteps, ACarriageReturnEndingAGroupIsJudgedByTheNextByte) {
     std::size_t size;
     std::size_t secondCarriageReturnAt = kNone;
   } cases[] = {
-      {63, 64, 200},       {63, 65, 200},      {63, kNone, 200},   {127, 128, 129},    {127, kNone, 128},
-      {63, 64, 65},        {62, 63, 200},      {62, 64, 200},      {199, kNone, 200},  {0, 1, 2},
-      {63, kNone, 65, 64}, {127, kNone, 129, 128}, {62, kNone, 64, 63}, {0, kNone, 2, 1}, {0, kNone, 1},
-      {64, 63, 65},        {128, 127, 129},    {10, 11, 129, 128},
+      {63, 64, 200},       {63, 65, 200},          {63, kNone, 200},    {127, 128, 129},   {127, kNone, 128},
+      {63, 64, 65},        {62, 63, 200},          {62, 64, 200},       {199, kNone, 200}, {0, 1, 2},
+      {63, kNone, 65, 64}, {127, kNone, 129, 128}, {62, kNone, 64, 63}, {0, kNone, 2, 1},  {0, kNone, 1},
+      {64, 63, 65},        {128, 127, 129},        {10, 11, 129, 128},
   };
   for (const auto& c : cases) {
     std::string block(c.size, 'x');

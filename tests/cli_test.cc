@@ -78,7 +78,8 @@ TEST_F(CliTest, AFailureEndsWithItsMessageAndStatusOne) {
     EXPECT_EQ(result.standardOutput, c.standardOutput);
     EXPECT_TRUE(result.standardError.ends_with(c.lastError)) << result.standardError;
   }
-  const std::string framesBefore = frame + std::string("\x01\x00", 2) + std::string(144, '\x07');  // a.blm, c.blm's first
+  const std::string framesBefore =
+      frame + std::string("\x01\x00", 2) + std::string(144, '\x07');  // a.blm, c.blm's first
   EXPECT_EQ(AsText(ReadFile(work / "VX2.BIN")), framesBefore) << "the frames before the failure stay";
 }
 
@@ -97,7 +98,8 @@ TEST_F(CliTest, WrongUsageCreatesNothing) {
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   const auto help = Convert({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_TRUE(help.standardOutput.starts_with("Usage: varnolux-convert [-W] [--] SOURCE_FOLDER DESTINATION\n"));
+  EXPECT_TRUE(
+      help.standardOutput.starts_with("Usage: varnolux-convert [-W] [--] SOURCE_FOLDER DESTINATION\n"));
   const auto version = Convert({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_TRUE(version.standardOutput.starts_with("varnolux-convert "));
@@ -130,7 +132,8 @@ TEST_F(CliTest, WarningsNameTheirPlaceAndChangeNothingElse) {
   for (int row = 0; row < 8; ++row) rows += "  <row>000000000000000000</row>\n";
   WriteFile(work / "input/c.bml", "<blm bits=\"4\">\n<frame duration=\"30\">\n" + rows);
   const std::string warning =
-      InFolder("input", "c.bml") + ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)\n";
+      InFolder("input", "c.bml") +
+      ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)\n";
   const auto plain = Convert({"input", "VX2.BIN"}, work.path().string());
   const auto frames = ReadFile(work / "VX2.BIN");
   EXPECT_EQ(plain.exitStatus, 0);
@@ -161,11 +164,13 @@ TEST_F(CliTest, AFailureIsPlacedOnTheLineBeforeTheLastLine) {
        InFolder("input", "c.blm") + ":3: error: Versuch hinter dem Dateiende zu lesen\n"
                                     "varnolux-convert: Versuch hinter dem Dateiende zu lesen\n"},
       {"@20\n", InFolder("missing", "VX2.BIN"),
-       InFolder("missing", "VX2.BIN") + ": error: Ungültiger Dateiname\nvarnolux-convert: Ungültiger Dateiname\n"},
+       InFolder("missing", "VX2.BIN") +
+           ": error: Ungültiger Dateiname\nvarnolux-convert: Ungültiger Dateiname\n"},
   };
   for (const auto& c : cases) {
     WriteFile(work / "input/c.blm", c.movie);
-    for (const std::vector<std::string>& flags : {std::vector<std::string>{}, std::vector<std::string>{"-W"}}) {
+    for (const std::vector<std::string>& flags :
+         {std::vector<std::string>{}, std::vector<std::string>{"-W"}}) {
       std::vector<std::string> arguments = flags;
       arguments.insert(arguments.end(), {"input", c.destination});
       const auto result = Convert(arguments, work.path().string());
@@ -181,7 +186,8 @@ TEST_F(CliTest, AMissingSourceFolderIsAWarningAndNoFailure) {
     const auto result = Convert({source, "VX2.BIN"}, work.path().string());
     EXPECT_EQ(result.exitStatus, 0) << source;
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError, "varnolux-convert: warning: " + source + ": no such folder, nothing converted\n");
+    EXPECT_EQ(result.standardError,
+              "varnolux-convert: warning: " + source + ": no such folder, nothing converted\n");
     EXPECT_TRUE(std::filesystem::exists(work.path() / "VX2.BIN"));
     EXPECT_EQ(ReadFile(work / "VX2.BIN").size(), 0u);
   }
@@ -213,24 +219,30 @@ TEST(CliExamples, WarningsChangeNeitherFramesNorLog) {
   const std::string blink = InFolder("warnings", "blink.blm"), glow = InFolder("warnings", "glow.bml");
   const std::vector<std::string> expected[] = {
       {blink + ":2: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)",
-       blink + ":5: warning: row begins with 2 blank or control characters, which trimming removes: its pixels "
-               "move 2 columns left",
+       blink +
+           ":5: warning: row begins with 2 blank or control characters, which trimming removes: its pixels "
+           "move 2 columns left",
        blink + ":7: warning: row has only 13 of 18 characters: the last 5 pixels are dark",
-       blink + ":11: warning: duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, written as "
-               "223 ticks (4460 ms)"},
-      {glow + ":10: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
-              "written as 9, which the display cannot show",
-       glow + ":11: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
-              "written as 9, which the display cannot show",
-       glow + ":16: warning: frame has 3 of its 8 rows before the end of the file: its 2 tick bytes are written "
-              "without pixels, which puts every later frame record 2 bytes off"},
+       blink +
+           ":11: warning: duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, written as "
+           "223 ticks (4460 ms)"},
+      {glow +
+           ":10: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
+           "written as 9, which the display cannot show",
+       glow +
+           ":11: warning: row character '9' (column 9) stands for level 9, above 7, the highest of depth 3: "
+           "written as 9, which the display cannot show",
+       glow +
+           ":16: warning: frame has 3 of its 8 rows before the end of the file: its 2 tick bytes are written "
+           "without pixels, which puts every later frame record 2 bytes off"},
   };
   const auto warned = Convert({"-W", "warnings", work / "warned.bin"}, VARNOLUX_EXAMPLES);
   EXPECT_EQ(warned.exitStatus, 0);
   // Each movie's warnings in its line order; the movies in the folder's.
   std::vector<std::string> told[2];
   std::size_t start = 0;
-  for (std::size_t end; (end = warned.standardError.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (std::size_t end; (end = warned.standardError.find('\n', start)) != std::string::npos;
+       start = end + 1) {
     const std::string line = warned.standardError.substr(start, end - start);
     told[line.starts_with(glow) ? 1 : 0].push_back(line);
   }

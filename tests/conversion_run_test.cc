@@ -48,7 +48,8 @@ Bytes BlmFrames(int frames, int seed) {
 // A BML movie of one frame at depth 3 whose pixels are all the level.
 std::string BmlMovie(int level) {
   std::string movie = "<blm bits=\"3\">\n<frame duration=\"40\">\n";
-  for (int row = 0; row < 8; ++row) movie += "<row>" + std::string(18, static_cast<char>('0' + level)) + "</row>\n";
+  for (int row = 0; row < 8; ++row)
+    movie += "<row>" + std::string(18, static_cast<char>('0' + level)) + "</row>\n";
   return movie + "</frame>\n</blm>\n";
 }
 
@@ -68,8 +69,8 @@ MemoryRun RunInMemory(MemoryFileSystem& files, const std::string& destination) {
   MemoryRun run;
   try {
     ConvertFolder(
-        "in/", destination, [&](std::string_view name) { run.log.emplace_back(name); }, [](std::string_view) {},
-        options);
+        "in/", destination, [&](std::string_view name) { run.log.emplace_back(name); },
+        [](std::string_view) {}, options);
   } catch (const ConversionError& error) {
     run.error = error.Message();
   }
@@ -187,7 +188,9 @@ TEST(ConversionRun, RunsAtTheSameTimeKeepToTheirOwnFiles) {
     files.Put("in/a.blm", BlmMovie(40, seed));
     files.Put("in/b.bml", BmlMovie(1 + seed));
   };
-  const auto expected = [](int seed) { return AsText(testing::Concat({BlmFrames(40, seed), BmlFrames(1 + seed)})); };
+  const auto expected = [](int seed) {
+    return AsText(testing::Concat({BlmFrames(40, seed), BmlFrames(1 + seed)}));
+  };
 
   InterruptingFileSystem outer;
   fill(outer, 0);

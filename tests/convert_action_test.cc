@@ -44,7 +44,9 @@ Bytes DarkFrame(std::uint16_t ticks) { return FrameRecord(ticks, std::vector<std
 class FakeForm : public ConvertForm {
  public:
   FakeForm(std::string folderText, std::string destinationName, std::string lineBreak)
-      : folder(std::move(folderText)), destination(std::move(destinationName)), lineBreak_(std::move(lineBreak)) {}
+      : folder(std::move(folderText)),
+        destination(std::move(destinationName)),
+        lineBreak_(std::move(lineBreak)) {}
 
   std::string FolderText() override {
     calls.push_back("read folder");
@@ -114,7 +116,9 @@ std::exception_ptr RunCaught(ConvertForm& form) {
 /// texts with blanks at their ends.
 class ConvertAction : public ::testing::Test {
  protected:
-  ConvertAction() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(work_.path()); }
+  ConvertAction() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(work_.path());
+  }
   ~ConvertAction() override { std::filesystem::current_path(previous_); }
 
   const std::string sep_ = std::string(1, SystemFileSystem().Separator());
@@ -134,9 +138,9 @@ TEST_F(ConvertAction, TakesTheFieldsAsTheyStandAndLogsInOneStepAfterTheRun) {
     FakeForm form(" in" + sep_, " VX2.BIN", lineBreak);
     form.box = "typed";
     EXPECT_EQ(Escaped(RunCaught(form)), "none");
-    EXPECT_EQ(form.calls, (std::vector<std::string>{"read folder", "read destination", "show  in", "line a.blm",
-                                                    "line b.txt",
-                                                    "append " + lineBreak + "[a.blm]" + lineBreak + "[b.txt]"}));
+    EXPECT_EQ(form.calls, (std::vector<std::string>{
+                              "read folder", "read destination", "show  in", "line a.blm", "line b.txt",
+                              "append " + lineBreak + "[a.blm]" + lineBreak + "[b.txt]"}));
     EXPECT_EQ(form.box, "typed" + lineBreak + "[a.blm]" + lineBreak + "[b.txt]");
     EXPECT_EQ(form.folder, " in");
     EXPECT_EQ(ReadFile(" VX2.BIN"), DarkFrame(5));
@@ -157,11 +161,20 @@ TEST_F(ConvertAction, AFailureShowsWhatWasLoggedAndPassesOnUnchanged) {
     std::string box;
     Bytes frames;
   } cases[] = {
-      {"a movie that does not parse", "VX2.BIN", false,
+      {"a movie that does not parse",
+       "VX2.BIN",
+       false,
        {"show in", "line a.blm", "line b.blm", "append [a.blm]\n[b.blm]\n"},
-       kNotANumber, "[a.blm]\n[b.blm]\n", DarkFrame(5)},
-      {"a frame file that cannot be made", "missing" + sep_ + "VX2.BIN", false, {},
-       "EInOutError 3: Ung\xc3\xbcltiger Dateiname", "", Bytes{}},
+       kNotANumber,
+       "[a.blm]\n[b.blm]\n",
+       DarkFrame(5)},
+      {"a frame file that cannot be made",
+       "missing" + sep_ + "VX2.BIN",
+       false,
+       {},
+       "EInOutError 3: Ung\xc3\xbcltiger Dateiname",
+       "",
+       Bytes{}},
       {"a folder field that cannot take the text", "VX2.BIN", true, {"show in"}, "bad_alloc", "", Bytes{}},
   };
   for (const auto& c : cases) {

@@ -172,8 +172,8 @@ TEST(ConvertBlmFile, FindsTheDurationLineAndItsNumber) {
       {"a failing duration after a frame", "@100\n" + kRows + "@1O0\n" + kRows, RowsFrame(5),
        NotANumber("1O0")},
       // Lines after the first lie inside a block, where the usual ones are looked at untrimmed.
-      {"blanks and tabs around later frame lines", "note\n  @ 100  \n" + kRows + "\t@20\t\r\n" + kRows + " x\n",
-       Concat({RowsFrame(5), RowsFrame(1)})},
+      {"blanks and tabs around later frame lines",
+       "note\n  @ 100  \n" + kRows + "\t@20\t\r\n" + kRows + " x\n", Concat({RowsFrame(5), RowsFrame(1)})},
       {"a later @ alone", "@100\n" + kRows + "@\r\n" + kRows, RowsFrame(5), NotANumber("")},
       {"a later line of blanks, then a frame", "@100\n" + kRows + " \t \n@20\n" + kRows,
        Concat({RowsFrame(5), RowsFrame(1)})},
@@ -215,7 +215,8 @@ TEST(ConvertBlmFile, DurationTextsGiveTheirTicks) {
     ExpectOutcome(Convert("@" + c.text + "\n" + kRows), frame);
     // The same line after a frame, inside the block, with either line end.
     for (const std::string lineEnd : {"\n", "\r\n"})
-      ExpectOutcome(Convert("@100\n" + kRows + "@" + c.text + lineEnd + kRows), Concat({RowsFrame(5), frame}));
+      ExpectOutcome(Convert("@100\n" + kRows + "@" + c.text + lineEnd + kRows),
+                    Concat({RowsFrame(5), frame}));
   }
   ExpectOutcome(Convert("@-20\n" + kRows), Concat({{0xCB, 0x0C}, kRowsPixels}));
 }
@@ -281,11 +282,12 @@ TEST(ConvertBlmFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
     bright[row] = plain[row];
     std::replace(bright[row].begin(), bright[row].end(), '1', '7');
   }
-  const std::string row3Cut = plain[3].substr(0, 17);           // 17 characters: column 17 is 0
+  const std::string row3Cut = plain[3].substr(0, 17);  // 17 characters: column 17 is 0
   const std::string row3CutBright = bright[3].substr(0, 17) + "0";
   const auto rowsWith = [&](std::string row3, std::string_view end = "\n", std::string tail = "") {
     std::string rows;
-    for (std::size_t row = 0; row < 8; ++row) rows += (row == 3 ? row3 : plain[row] + tail) + std::string(end);
+    for (std::size_t row = 0; row < 8; ++row)
+      rows += (row == 3 ? row3 : plain[row] + tail) + std::string(end);
     return rows;
   };
   const auto expect = [&](std::string_view row3, std::array<std::string, 8> rows = {}) {
@@ -293,9 +295,9 @@ TEST(ConvertBlmFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
       rows = bright;
       rows[3] = row3;
     }
-    return Concat({FrameOfRows(5, DigitRows({rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6],
-                                             rows[7]})),
-                   kBrightFrameOf1Tick});
+    return Concat(
+        {FrameOfRows(5, DigitRows({rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7]})),
+         kBrightFrameOf1Tick});
   };
   std::string row3Blank = plain[3], row3BlankBright = bright[3];
   row3Blank[5] = ' ';
@@ -325,7 +327,8 @@ TEST(ConvertBlmFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
   };
   std::vector<BlmCase> blmCases;
   // A frame after each, so that the bytes after the rows reach past what a fast reader looks at.
-  for (const auto& c : cases) blmCases.push_back({c.what, "@100\n" + c.rows + "@20\n" + kBrightRows, c.bytes});
+  for (const auto& c : cases)
+    blmCases.push_back({c.what, "@100\n" + c.rows + "@20\n" + kBrightRows, c.bytes});
   ExpectCases(blmCases);
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/fast/bml_frames.h"
 #include "conversion/errors.h"
+#include "conversion/fast/bml_frames.h"
 #include "conversion/io_batch.h"
 #include "tests/movie_support.h"
 #include "tests/test_support.h"
@@ -231,8 +231,8 @@ TEST(StoreBmlRows, GiveThePixelRuleAtEveryDepth) {
       StoreBmlRows(textsOf(rowSets[set]), pixels, frame.pixels.data());
       for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 18; ++column) {
-          const auto character =
-              static_cast<unsigned char>(rowSets[set][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+          const auto character = static_cast<unsigned char>(
+              rowSets[set][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
           ASSERT_EQ(frame.At(column, row), BmlPixel(character, static_cast<std::uint8_t>(depth)))
               << "depth " << depth << ", rows " << set << ", column " << column << ", row " << row;
         }
@@ -313,7 +313,8 @@ TEST(ConvertBmlFile, ValueTextsThatFailAreQuotedUpperCased) {
       {"the line ends one after =", before + "<frame duration=\"\n", frame, NotANumber("")},
       {"a word for the bits", before + "<blm bits=\"four\">\n", frame, NotANumber("FOUR")},
       {"a word for the duration", "<frame duration=\"1e2\">\n", {}, NotANumber("1E2")},
-      {"a number past the largest", before + "<frame duration=\"2147483648\">\n", frame, NotANumber("2147483648")},
+      {"a number past the largest", before + "<frame duration=\"2147483648\">\n", frame,
+       NotANumber("2147483648")},
   });
 }
 
@@ -404,7 +405,8 @@ TEST(ConvertBmlFile, FollowsTheStateTable) {
 TEST(ConvertBmlFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
   std::array<std::string, 8> plain;  // at depth 3 each digit is its own pixel value
   for (std::size_t row = 0; row < 8; ++row)
-    for (std::size_t column = 0; column < 18; ++column) plain[row] += static_cast<char>('0' + (row + column) % 8);
+    for (std::size_t column = 0; column < 18; ++column)
+      plain[row] += static_cast<char>('0' + (row + column) % 8);
   const auto pixelsOf = [](std::string_view text) {
     Row pixels{};
     for (std::size_t column = 0; column < 18 && column < text.size(); ++column)
@@ -416,7 +418,8 @@ TEST(ConvertBmlFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
                              std::string_view end = "\n") {
     std::string lines = "  <frame duration=\"100\">" + std::string(end);
     for (std::size_t row = 0; row < 8; ++row)
-      lines += (row == 3 ? row3Line : std::string(indent) + "<row>" + plain[row] + "</row>") + std::string(end);
+      lines +=
+          (row == 3 ? row3Line : std::string(indent) + "<row>" + plain[row] + "</row>") + std::string(end);
     return lines + "  </frame>" + std::string(end);
   };
   const auto expect = [&](std::string_view row3Text) {
@@ -441,8 +444,8 @@ TEST(ConvertBmlFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
       {"a blank first in the row text", frameWith("    <row> " + cut + "</row>"), expect(cut + "<")},
       {"a blank 18th in the row text", frameWith("    <row>" + cut + " </row>"), expect(cut + " ")},
       {"a blank 18th at the line's end", frameWith("    <row>" + cut + " "), expect(cut)},
-      {"a CR inside the row text", frameWith("    <row>" + cut.substr(0, 5) + "\r" + cut.substr(5) + "</row>"),
-       expect(cut + "<")},
+      {"a CR inside the row text",
+       frameWith("    <row>" + cut.substr(0, 5) + "\r" + cut.substr(5) + "</row>"), expect(cut + "<")},
       {"a short row text", frameWith("    <row>0123</row>"), expect("0123</ROW>")},
       {"a comment among the rows", frameWith("    <!-- row 3 -->\n    <row>" + plain[3] + "</row>"),
        expect(plain[3])},
@@ -453,7 +456,8 @@ TEST(ConvertBmlFile, RowsOfAlmostTheUsualShapeAreReadAsTheirLinesSay) {
   std::vector<BmlCase> bmlCases;
   // A frame after each, so that the rows' bytes are not the last of the block.
   for (const auto& c : cases)
-    bmlCases.push_back({c.what, "<blm bits=\"3\">\n" + c.frame + after, Concat({c.bytes, FrameOfRows(1, Fill(7))})});
+    bmlCases.push_back(
+        {c.what, "<blm bits=\"3\">\n" + c.frame + after, Concat({c.bytes, FrameOfRows(1, Fill(7))})});
   ExpectCases(bmlCases);
 }
 
@@ -520,8 +524,8 @@ struct FrameLines {
 TEST(ConvertBmlFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
   // Fronts of up to 15 blanks are the usual; 16 are not.
   const std::string fronts[] = {"", "  ", "\t", "    ", "\t\t", std::string(15, ' '), std::string(16, ' ')};
-  const std::string afters[] = {"</frame>", "", "<!-- next -->", "x", "<frame duration=\"7\">",
-                                "<row>012345670123456701</row>"};
+  const std::string afters[] = {
+      "</frame>", "", "<!-- next -->", "x", "<frame duration=\"7\">", "<row>012345670123456701</row>"};
   const std::string durations[] = {"5", "100", "20", "1000", "123456789", "1234567890", "0", "00020"};
   std::mt19937 random(146);
   const auto any = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };

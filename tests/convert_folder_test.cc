@@ -99,8 +99,8 @@ TEST_F(ConvertFolderTest, ConvertsByTheExtensionInAnyCaseOnly) {
   // Every name is logged, in the order of the names in upper case; Windows
   // keeps "x." as "x", and the log shows the name the folder holds.
   const std::string dotted = std::filesystem::exists(source.path() / "x") ? "x" : "x.";
-  EXPECT_EQ(result.log, (std::vector<std::string>{"blm", "m.bMl", dotted, "x.BLM", "x.blm.txt", "x.blmx", "y.Blm",
-                                                  "z.bLm"}));
+  EXPECT_EQ(result.log, (std::vector<std::string>{"blm", "m.bMl", dotted, "x.BLM", "x.blm.txt", "x.blmx",
+                                                  "y.Blm", "z.bLm"}));
   EXPECT_EQ(ReadFile(destination),
             Concat({OneFrameBmlRecord(1), OneFrameRecord(1), OneFrameRecord(1), OneFrameRecord(1)}));
 }
@@ -205,8 +205,11 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
   WriteFile(Source("b.bml"), OneFrameBml(40));
   WriteFile(Source("c.txt"), "@20\n");
   std::vector<std::uintmax_t> sizeAtLog;
-  const auto logSize = [&](std::string_view) { sizeAtLog.push_back(std::filesystem::file_size(destination)); };
-  ConvertFolder(Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
+  const auto logSize = [&](std::string_view) {
+    sizeAtLog.push_back(std::filesystem::file_size(destination));
+  };
+  ConvertFolder(
+      Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
   EXPECT_EQ(sizeAtLog, (std::vector<std::uintmax_t>{0, 146, 292}));
 
   // d.blm fails at its second frame, with a line after the failing one, so
@@ -215,7 +218,8 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
   sizeAtLog.clear();
   std::uintmax_t sizeAtFailure = 0;
   try {
-    ConvertFolder(Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
+    ConvertFolder(
+        Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
     ADD_FAILURE() << "d.blm does not fail";
   } catch (const EConvertError&) {
     sizeAtFailure = std::filesystem::file_size(destination);
@@ -260,7 +264,9 @@ TEST_F(ConvertFolderTest, WhatASinkRaisesPassesThroughUnchanged) {
   const auto log = [&](std::string_view) {
     if (++logged == 2) throw SinkFull("log full");
   };
-  EXPECT_THROW(ConvertFolder(Source(), destination, log, [](std::string_view) {}, testing::TestOptions()), SinkFull);
+  EXPECT_THROW(ConvertFolder(
+                   Source(), destination, log, [](std::string_view) {}, testing::TestOptions()),
+               SinkFull);
   EXPECT_EQ(ReadFile(destination), OneFrameRecord(5));
   EXPECT_EQ(testing::Run(Source(), destination).error, "") << "the next run works";
 }

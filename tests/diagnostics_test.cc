@@ -44,7 +44,9 @@ Reported RunReported(const std::string& folder, const std::string& destination, 
   Reported reported;
   ConvertOptions options = testing::TestOptions();
   options.diagnostics.warnings = warnings;
-  options.diagnostics.sink = [&](const Diagnostic& diagnostic) { reported.told.push_back(Shown(diagnostic)); };
+  options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
+    reported.told.push_back(Shown(diagnostic));
+  };
   options.missingFolderSink = [&](std::string_view text) { reported.missingFolders.emplace_back(text); };
   try {
     ConvertFolder(
@@ -100,75 +102,129 @@ struct WarningCase {
 // blocks, and one byte a block is the read of the plain byte-by-byte steps.
 TEST(Warnings, EachLossyRuleIsToldAtItsLineWithItsValues) {
   const WarningCase cases[] = {
-      {"a duration between whole ticks", "a.blm", "Title\n@30\n" + Rows(8),
+      {"a duration between whole ticks",
+       "a.blm",
+       "Title\n@30\n" + Rows(8),
        {{2, "duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)"}}},
-      {"a duration beyond 16 bits", "a.blm", "@70000\n" + Rows(8),
-       {{1, "duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, written as 223 ticks "
-            "(4460 ms)"}}},
-      {"a duration below one tick", "a.blm", "@ 19 \n" + Rows(8),
+      {"a duration beyond 16 bits",
+       "a.blm",
+       "@70000\n" + Rows(8),
+       {{1,
+         "duration 70000 ms is above 65535 ms: the 16-bit wrap makes it 4464 ms, written as 223 ticks "
+         "(4460 ms)"}}},
+      {"a duration below one tick",
+       "a.blm",
+       "@ 19 \n" + Rows(8),
        {{1, "duration 19 ms is below 20 ms: written as 0 ticks (0 ms)"}}},
-      {"a negative duration, in hexadecimal", "a.blm", "@$FFFFFFEC\n" + Rows(8),
-       {{1, "duration -20 ms is negative: the 16-bit wrap makes it 65516 ms, written as 3275 ticks "
-            "(65500 ms)"}}},
-      {"a short row", "a.blm", "@100\n" + Rows(3) + "101010101010\n" + Rows(4),
+      {"a negative duration, in hexadecimal",
+       "a.blm",
+       "@$FFFFFFEC\n" + Rows(8),
+       {{1,
+         "duration -20 ms is negative: the 16-bit wrap makes it 65516 ms, written as 3275 ticks "
+         "(65500 ms)"}}},
+      {"a short row",
+       "a.blm",
+       "@100\n" + Rows(3) + "101010101010\n" + Rows(4),
        {{5, "row has only 12 of 18 characters: the last 6 pixels are dark"}}},
-      {"a row one short", "a.blm", "@100\n" + Rows(7) + "10000000000000000\n",
+      {"a row one short",
+       "a.blm",
+       "@100\n" + Rows(7) + "10000000000000000\n",
        {{9, "row has only 17 of 18 characters: the last pixel is dark"}}},
-      {"an empty row, trailing blanks trimmed", "a.blm", "@100\n" + Rows(6) + " \t \n" + Rows(1),
+      {"an empty row, trailing blanks trimmed",
+       "a.blm",
+       "@100\n" + Rows(6) + " \t \n" + Rows(1),
        {{8, "row is empty: all 18 pixels are dark"}}},
-      {"a long row", "a.blm", "@100\n" + Rows(1) + "10000000000000000111\n" + Rows(6),
+      {"a long row",
+       "a.blm",
+       "@100\n" + Rows(1) + "10000000000000000111\n" + Rows(6),
        {{3, "row has 20 characters, 18 expected: the 2 after the 18th are ignored"}}},
-      {"an indented row, CR LF line ends, a CR among the blanks not counted", "a.blm",
+      {"an indented row, CR LF line ends, a CR among the blanks not counted",
+       "a.blm",
        "@100\r\n" + std::string("\t\r 100000000000000001\r\n") + "100000000000000001\r\n" + Rows(6),
-       {{2, "row begins with 2 blank or control characters, which trimming removes: its pixels move 2 columns "
-            "left"}}},
-      {"an indented short row: two changes", "a.blm", "@100\n" + Rows(4) + " 10000000000000000\n" + Rows(3),
-       {{6, "row begins with 1 blank or control character, which trimming removes: its pixels move 1 column "
-            "left"},
+       {{2,
+         "row begins with 2 blank or control characters, which trimming removes: its pixels move 2 columns "
+         "left"}}},
+      {"an indented short row: two changes",
+       "a.blm",
+       "@100\n" + Rows(4) + " 10000000000000000\n" + Rows(3),
+       {{6,
+         "row begins with 1 blank or control character, which trimming removes: its pixels move 1 column "
+         "left"},
         {6, "row has only 17 of 18 characters: the last pixel is dark"}}},
-      {"a BLM movie without a frame", "notes.blm", "Just text\n\n# no frames\n",
+      {"a BLM movie without a frame",
+       "notes.blm",
+       "Just text\n\n# no frames\n",
        {{1, "no frame in this movie: no line begins with \"@\", so nothing is written"}}},
-      {"an empty BLM movie", "empty.blm", "",
+      {"an empty BLM movie",
+       "empty.blm",
+       "",
        {{1, "no frame in this movie: no line begins with \"@\", so nothing is written"}}},
-      {"a BML duration", "b.bml", kBmlHead + "<frame duration=\"90\">\n" + BmlRows(8) + "</frame>\n</blm>\n",
+      {"a BML duration",
+       "b.bml",
+       kBmlHead + "<frame duration=\"90\">\n" + BmlRows(8) + "</frame>\n</blm>\n",
        {{3, "duration 90 ms is not a multiple of 20 ms: written as 4 ticks (80 ms)"}}},
-      {"a character above the depth's levels", "b.bml",
+      {"a character above the depth's levels",
+       "b.bml",
        kBmlHead + "<frame duration=\"100\">\n" + BmlRows(2) + "<row>0123A5670123456701</row>\n" + BmlRows(5),
-       {{6, "row character 'A' (column 5) stands for level 17, above 15, the highest of depth 4: written as 8, "
-            "which the display cannot show"}}},
-      {"characters below '0', three in a row", "b.bml",
+       {{6,
+         "row character 'A' (column 5) stands for level 17, above 15, the highest of depth 4: written as 8, "
+         "which the display cannot show"}}},
+      {"characters below '0', three in a row",
+       "b.bml",
        "<blm bits=\"3\">\n<frame duration=\"100\">\n" + BmlRows(7) + "<row>0 23456/012345/701</row>\n",
-       {{10, "row character with code 32 (column 2) stands for level -16, below 0, the lowest of depth 3: "
-             "written as 240, which the display cannot show (and 2 more in this row)"}}},
-      {"a closing tag after 12 digits", "b.bml",
+       {{10,
+         "row character with code 32 (column 2) stands for level -16, below 0, the lowest of depth 3: "
+         "written as 240, which the display cannot show (and 2 more in this row)"}}},
+      {"a closing tag after 12 digits",
+       "b.bml",
        "<blm bits=\"4\">\n<frame duration=\"100\">\n<row>000000000000</row>\n" + BmlRows(7),
-       {{3, "row character '/' (column 14) stands for level -1, below 0, the lowest of depth 4: written as 255, "
-            "which the display cannot show (and 3 more in this row)"}}},
-      {"a level the display can show, outside the depth", "b.bml",
+       {{3,
+         "row character '/' (column 14) stands for level -1, below 0, the lowest of depth 4: written as 255, "
+         "which the display cannot show (and 3 more in this row)"}}},
+      {"a level the display can show, outside the depth",
+       "b.bml",
        "<blm bits=\"256\">\n<frame duration=\"100\">\n" + BmlRows(7, "000000000000000000") +
            "<row>00000000000000000P</row>\n",
-       {{10, "row character 'P' (column 18) stands for level 32, above 0, the highest of depth 0: written as 0"}}},
-      {"a wrapped shift at depth 35", "b.bml",
+       {{10,
+         "row character 'P' (column 18) stands for level 32, above 0, the highest of depth 0: written as "
+         "0"}}},
+      {"a wrapped shift at depth 35",
+       "b.bml",
        "<blm bits=\"35\">\n<frame duration=\"100\">\n" + BmlRows(7) + "<row>77777777777777778A</row>\n",
-       {{10, "row character '8' (column 17) at depth 35: written as 8, which the display cannot show (and 1 more "
-             "in this row)"}}},
-      {"a frame cut off by the next", "b.bml",
-       kBmlHead + "<frame duration=\"100\">\n" + BmlRows(5) + "</frame>\n<frame duration=\"200\">\n" + BmlRows(8),
-       {{3, "frame has 5 of its 8 rows before the next <frame> on line 10: its 2 tick bytes are written without "
-            "pixels, which puts every later frame record 2 bytes off"}}},
-      {"a frame cut off by the end of the file", "b.bml", kBmlHead + "<frame>\n" + BmlRows(7),
-       {{3, "frame has 7 of its 8 rows before the end of the file: its 2 tick bytes are written without pixels, "
-            "which puts every later frame record 2 bytes off"}}},
-      {"a row before the first frame", "b.bml",
+       {{10,
+         "row character '8' (column 17) at depth 35: written as 8, which the display cannot show (and 1 more "
+         "in this row)"}}},
+      {"a frame cut off by the next",
+       "b.bml",
+       kBmlHead + "<frame duration=\"100\">\n" + BmlRows(5) + "</frame>\n<frame duration=\"200\">\n" +
+           BmlRows(8),
+       {{3,
+         "frame has 5 of its 8 rows before the next <frame> on line 10: its 2 tick bytes are written without "
+         "pixels, which puts every later frame record 2 bytes off"}}},
+      {"a frame cut off by the end of the file",
+       "b.bml",
+       kBmlHead + "<frame>\n" + BmlRows(7),
+       {{3,
+         "frame has 7 of its 8 rows before the end of the file: its 2 tick bytes are written without pixels, "
+         "which puts every later frame record 2 bytes off"}}},
+      {"a row before the first frame",
+       "b.bml",
        kBmlHead + BmlRows(1) + "<frame duration=\"100\">\n" + BmlRows(8),
        {{3, "<row> before the first <frame> is passed over"}}},
-      {"a ninth row", "b.bml", kBmlHead + "<frame duration=\"100\">\n" + BmlRows(9) + "</frame>\n",
+      {"a ninth row",
+       "b.bml",
+       kBmlHead + "<frame duration=\"100\">\n" + BmlRows(9) + "</frame>\n",
        {{12, "<row> after the 8 rows of the frame on line 3 is passed over"}}},
-      {"a BML movie without a frame", "b.bml", kBmlHead + "<!-- <frame duration=\"100\"> -->\n</blm>\n",
+      {"a BML movie without a frame",
+       "b.bml",
+       kBmlHead + "<!-- <frame duration=\"100\"> -->\n</blm>\n",
        {{1, "no frame in this movie: no line begins with \"<frame\", so nothing is written"}}},
-      {"nothing changed: whole ticks, 0 ms, hexadecimal, a CR before a row, trailing blanks", "c.blm",
-       "@0\n\r100000000000000001\n" + Rows(7) + "@$64\n" + Rows(7) + "100000000000000001  \t\n", {}},
-      {"nothing changed in BML", "c.bml",
+      {"nothing changed: whole ticks, 0 ms, hexadecimal, a CR before a row, trailing blanks",
+       "c.blm",
+       "@0\n\r100000000000000001\n" + Rows(7) + "@$64\n" + Rows(7) + "100000000000000001  \t\n",
+       {}},
+      {"nothing changed in BML",
+       "c.bml",
        "<blm bits=\"3\">\n<frame duration=\"65500\">\n" + BmlRows(8, "012345670123456701") +
            "<blm bits=\"8\">\n<frame duration=\"20\">\n" + BmlRows(8, "0123456789ABCDEFZZ"),
        {}},
@@ -200,7 +256,8 @@ TEST(Warnings, TenAreShownAMovieThenTheCountOfTheRest) {
     std::vector<std::string> told;
     for (int frame = 0; frame < 5; ++frame) {
       const std::string line = path + ":" + std::to_string(9 * frame + 1);
-      told.push_back(line + ": warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)");
+      told.push_back(line +
+                     ": warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)");
       told.push_back(path + ":" + std::to_string(9 * frame + 2) +
                      ": warning: row has only 1 of 18 characters: the last 17 pixels are dark");
     }
@@ -213,7 +270,8 @@ TEST(Warnings, TenAreShownAMovieThenTheCountOfTheRest) {
   const std::string second = std::filesystem::path(two.path()).replace_filename("b.blm").string();
   WriteFile(second, "@30\n" + Rows(8));
   std::vector<std::string> both = tenShown(two.path());
-  both.push_back(second + ":1: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)");
+  both.push_back(second +
+                 ":1: warning: duration 30 ms is not a multiple of 20 ms: written as 1 tick (20 ms)");
   EXPECT_EQ(two.Run(true).told, both);
 }
 
@@ -271,7 +329,8 @@ TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
     movie.Run(false);
     for (std::size_t call = 0; call < faults.calls().size(); ++call) {
       const auto& record = faults.calls()[call];
-      if (record.call == testing::FileCall::kRead && record.path == movie.path()) readsOfMovie.push_back(call + 1);
+      if (record.call == testing::FileCall::kRead && record.path == movie.path())
+        readsOfMovie.push_back(call + 1);
     }
   }
   ASSERT_EQ(readsOfMovie.size(), text.size());
@@ -282,7 +341,8 @@ TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
     faults.Reset({readsOfMovie[byte], testing::FaultKind::kError, 31});
     const Reported reported = movie.Run(false);
     EXPECT_EQ(reported.error, "E/A-Fehler 31");
-    EXPECT_EQ(reported.told, std::vector<std::string>{movie.path() + ":" + std::to_string(line) + ": error: E/A-Fehler 31"});
+    EXPECT_EQ(reported.told,
+              std::vector<std::string>{movie.path() + ":" + std::to_string(line) + ": error: E/A-Fehler 31"});
     if (text[byte] == '\n') ++line;
   }
 }
@@ -346,8 +406,7 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   faults.Reset({firstWrite, testing::FaultKind::kError, 28});
   reported = movie.Run(true);
   EXPECT_EQ(reported.error, "E/A-Fehler 28");
-  EXPECT_EQ(reported.told,
-            (std::vector<std::string>{movie.destination() + ": error: E/A-Fehler 28"}))
+  EXPECT_EQ(reported.told, (std::vector<std::string>{movie.destination() + ": error: E/A-Fehler 28"}))
       << "the warning waits for the frame bytes before it, which fail";
 }
 
@@ -369,11 +428,19 @@ TEST(Errors, AMovieThatCannotBeOpenedIsNamedWithoutALine) {
 // Whatever a movie holds, failing or not, telling about it changes nothing
 // that the run gives: frame file, log and failure.
 TEST(Warnings, ChangeNothingThatTheRunGives) {
-  const std::string blmLines[] = {"@100", "@30", "  @ $64 ", "111111111111111111", " 0000000000000000000", "1010",
-                                  "",     "note", "@-5",     "\xEF\xBB\xBF@1"};
-  const std::string bmlLines[] = {"<frame duration=\"100\">", "<frame duration=\"33\">", "<frame>",
-                                  "<blm bits=\"3\">",       "<blm bits=\"40\">",      "<blm>",
-                                  "  <row>0123456789abcdef/</row>", "<row>7", "</frame>", ""};
+  const std::string blmLines[] = {
+      "@100", "@30",  "  @ $64 ", "111111111111111111", " 0000000000000000000", "1010",
+      "",     "note", "@-5",      "\xEF\xBB\xBF@1"};
+  const std::string bmlLines[] = {"<frame duration=\"100\">",
+                                  "<frame duration=\"33\">",
+                                  "<frame>",
+                                  "<blm bits=\"3\">",
+                                  "<blm bits=\"40\">",
+                                  "<blm>",
+                                  "  <row>0123456789abcdef/</row>",
+                                  "<row>7",
+                                  "</frame>",
+                                  ""};
   const std::string failingBlm[] = {"@", "@x"};
   const std::string failingBml[] = {"<frame duration=\"x\">", "<blm bits=\"\">"};
   std::mt19937 random(14);
@@ -409,19 +476,21 @@ TEST(MissingFolder, IsToldOnlyWhenTheFolderIsNotThere) {
   } cases[] = {
       {work / "nowhere", true},
       {work / "nowhere" + separator, true},
-      {file, true},                     // a file is no folder
-      {work / "empty", false},          // there, and empty
+      {file, true},             // a file is no folder
+      {work / "empty", false},  // there, and empty
       {work / "empty" + separator, false},
-      {work.path().string(), false},    // there, with files
+      {work.path().string(), false},  // there, with files
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folderText);
     const Reported reported = RunReported(c.folderText, destination, false);
-    EXPECT_EQ(reported.missingFolders, c.missing ? std::vector<std::string>{c.folderText} : std::vector<std::string>());
+    EXPECT_EQ(reported.missingFolders,
+              c.missing ? std::vector<std::string>{c.folderText} : std::vector<std::string>());
     EXPECT_EQ(reported.error, "");
     EXPECT_EQ(reported.told, std::vector<std::string>());
-    EXPECT_EQ(testing::TestFileSystem().IsFolder(
-                  c.folderText.back() == separator ? c.folderText.substr(0, c.folderText.size() - 1) : c.folderText),
+    EXPECT_EQ(testing::TestFileSystem().IsFolder(c.folderText.back() == separator
+                                                     ? c.folderText.substr(0, c.folderText.size() - 1)
+                                                     : c.folderText),
               !c.missing);
   }
   EXPECT_TRUE(testing::TestFileSystem().IsFolder("")) << "the empty folder is the root";

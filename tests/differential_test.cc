@@ -52,9 +52,10 @@ constexpr MovieCase kCases[] = {
      kDefaultIoBatchSize, 2},
     {"blm_cut_off_by_the_end", Format::kBlm, LineEnd::kLf, 1200, true, 5, Ending::kCutOffFrame,
      kDefaultIoBatchSize, 3},
-    {"blm_crlf_many_breaks_small_blocks", Format::kBlm, LineEnd::kCrLf, 400, false, 50, Ending::kWhole, 4096, 4},
-    {"blm_failing_duration_odd_blocks", Format::kBlm, LineEnd::kLf, 2500, true, 0, Ending::kFailingDuration, 777,
-     5},
+    {"blm_crlf_many_breaks_small_blocks", Format::kBlm, LineEnd::kCrLf, 400, false, 50, Ending::kWhole, 4096,
+     4},
+    {"blm_failing_duration_odd_blocks", Format::kBlm, LineEnd::kLf, 2500, true, 0, Ending::kFailingDuration,
+     777, 5},
     {"blm_breaks_and_lines_between", Format::kBlm, LineEnd::kLf, 800, true, 40, Ending::kWhole,
      kDefaultIoBatchSize, 6},
     {"bml_short_plain", Format::kBml, LineEnd::kLf, 30, false, 0, Ending::kWhole, kDefaultIoBatchSize, 7},
@@ -62,10 +63,10 @@ constexpr MovieCase kCases[] = {
      kDefaultIoBatchSize, 8},
     {"bml_cut_off_by_the_next_frame", Format::kBml, LineEnd::kLf, 1500, true, 10, Ending::kCutOffFrame,
      kDefaultIoBatchSize, 9},
-    {"bml_crlf_cut_off_small_blocks", Format::kBml, LineEnd::kCrLf, 600, false, 60, Ending::kCutOffFrame, 4096,
-     10},
-    {"bml_failing_duration_odd_blocks", Format::kBml, LineEnd::kLf, 2000, false, 0, Ending::kFailingDuration, 777,
-     11},
+    {"bml_crlf_cut_off_small_blocks", Format::kBml, LineEnd::kCrLf, 600, false, 60, Ending::kCutOffFrame,
+     4096, 10},
+    {"bml_failing_duration_odd_blocks", Format::kBml, LineEnd::kLf, 2000, false, 0, Ending::kFailingDuration,
+     777, 11},
     {"bml_breaks_and_lines_between", Format::kBml, LineEnd::kLf, 800, true, 30, Ending::kWhole,
      kDefaultIoBatchSize, 12},
     // Blocks of an odd size, many of which end between a CR and its LF.
@@ -114,7 +115,7 @@ class MovieWriter {
     std::string tagFront;        // before the frame line
     std::string lineAfter;       // after the rows, with no line when "-none-"
     bool upperCaseTags = false;
-    bool attributeFirst = false;  // another attribute before the duration
+    bool attributeFirst = false;        // another attribute before the duration
     bool blanksAroundDuration = false;  // of a BLM frame line, now and then
     std::string characters = "01";
   };
@@ -150,8 +151,9 @@ class MovieWriter {
     layout_.rowFront = case_.format == Format::kBml || Below(4) == 0 ? Pick(kFronts) : "";
     layout_.rowBack = Pick(kBacks);
     layout_.tagFront = Pick(kFronts);
-    layout_.lineAfter = case_.format == Format::kBml ? (Below(4) == 0 ? "-none-" : Pick(kFronts) + std::string("</frame>"))
-                                                     : Pick(kAfters);
+    layout_.lineAfter = case_.format == Format::kBml
+                            ? (Below(4) == 0 ? "-none-" : Pick(kFronts) + std::string("</frame>"))
+                            : Pick(kAfters);
     layout_.upperCaseTags = Below(3) == 0;
     layout_.blanksAroundDuration = Below(2) == 0;
     layout_.attributeFirst = Below(5) == 0;
@@ -159,7 +161,8 @@ class MovieWriter {
       static const char* const kCharacters[] = {"01", "0007", "0x.1", "00000001"};
       layout_.characters = Pick(kCharacters);
     } else {
-      static const char* const kCharacters[] = {"0123456789abcdef", "0123", "0123456789:;<=>?", "00f", "0?8", "/0?@a"};
+      static const char* const kCharacters[] = {
+          "0123456789abcdef", "0123", "0123456789:;<=>?", "00f", "0?8", "/0?@a"};
       layout_.characters = Pick(kCharacters);
       // A movie may set its depth again.
       if (Below(4) == 0) Line("<blm bits=\"" + std::to_string(1 + Below(8)) + "\">");
@@ -173,8 +176,8 @@ class MovieWriter {
   }
 
   std::string Duration() {
-    static const char* const kDurations[] = {"20",  "40", "100", "60",  "1000", "65520",  "0",
-                                             "35",  "20", "100", "200", "-20",  "70000",  "$14",
+    static const char* const kDurations[] = {"20",  "40", "100", "60",  "1000", "65520", "0",
+                                             "35",  "20", "100", "200", "-20",  "70000", "$14",
                                              "020", "7",  "180", "40",  "+40",  "999999"};
     return Pick(kDurations);
   }
@@ -203,7 +206,8 @@ class MovieWriter {
     const bool failing = ending && case_.ending == Ending::kFailingDuration;
     const std::string frame = layout_.upperCaseTags ? "<FRAME" : "<frame";
     const std::string duration = failing ? "4x" : Duration();
-    Line(layout_.tagFront + frame + (layout_.attributeFirst ? " id=\"7\"" : "") + " duration=\"" + duration + "\">");
+    Line(layout_.tagFront + frame + (layout_.attributeFirst ? " id=\"7\"" : "") + " duration=\"" + duration +
+         "\">");
     const int rows = ending && case_.ending == Ending::kCutOffFrame ? 1 + Below(kRows - 1) : kRows;
     for (int row = 0; row < rows; ++row) {
       std::string line = Row();
@@ -236,17 +240,20 @@ struct RunChoice {
 Outcome Convert(const testing::TempFolder& folder, const RunChoice& choice) {
   Outcome outcome;
   ConvertOptions options;
-  options.ioBatchSize = testing::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
+  options.ioBatchSize =
+      testing::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
   options.diagnostics.warnings = choice.warnings;
   options.diagnostics.sink = [&outcome](const Diagnostic& diagnostic) {
-    outcome.diagnostics.push_back((diagnostic.kind == DiagnosticKind::kError ? "error, line " : "warning, line ") +
-                                  std::to_string(diagnostic.line) + ": " + std::string(diagnostic.text));
+    outcome.diagnostics.push_back(
+        (diagnostic.kind == DiagnosticKind::kError ? "error, line " : "warning, line ") +
+        std::to_string(diagnostic.line) + ": " + std::string(diagnostic.text));
   };
   options.paths.referenceOnly = choice.referenceOnly;
   options.paths.kernel = choice.kernel;
   const std::string frames = folder / "frames.bin";
   try {
-    ConvertFolder(folder / "in", frames, [](std::string_view) {}, [](std::string_view) {}, options);
+    ConvertFolder(
+        folder / "in", frames, [](std::string_view) {}, [](std::string_view) {}, options);
   } catch (const ConversionError& error) {
     outcome.failure = error.Message();
   }
@@ -284,7 +291,8 @@ void ExpectSame(const Outcome& fast, const Outcome& reference) {
   ASSERT_EQ(fast.frames.size(), reference.frames.size());
   for (std::size_t at = 0; at < fast.frames.size(); ++at) {
     if (fast.frames[at] != reference.frames[at]) {
-      ADD_FAILURE() << "the frame files differ first at byte " << at << " (frame " << at / kRecordBytes << ")";
+      ADD_FAILURE() << "the frame files differ first at byte " << at << " (frame " << at / kRecordBytes
+                    << ")";
       break;
     }
   }
@@ -294,12 +302,14 @@ class Differential : public ::testing::TestWithParam<std::tuple<Kernel, std::siz
 
 TEST_P(Differential, TheFastPathsGiveWhatTheRulesGive) {
   const auto [kernel, index] = GetParam();
-  if (!CanRun(kernel)) GTEST_SKIP() << "this processor or this build cannot run the " << NameOf(kernel) << " kernel";
+  if (!CanRun(kernel))
+    GTEST_SKIP() << "this processor or this build cannot run the " << NameOf(kernel) << " kernel";
   const MovieCase& movieCase = kCases[index];
   const ReferenceRun& reference = Reference(index);
   // The movie is what the case says: a failure where one is planted, none
   // where none is, and a cut-off BML frame warned of.
-  if (movieCase.ending == Ending::kWhole || (movieCase.ending == Ending::kCutOffFrame && movieCase.format == Format::kBml)) {
+  if (movieCase.ending == Ending::kWhole ||
+      (movieCase.ending == Ending::kCutOffFrame && movieCase.format == Format::kBml)) {
     EXPECT_EQ(reference.plain.failure, "");
   } else {
     EXPECT_NE(reference.plain.failure, "");

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
@@ -448,7 +448,8 @@ void FaultInjection::CheckEveryCall() {
     }
   }
   std::printf("[ figures  ] %s, I/O batch %zu: %zu calls, %zu fault runs, %zu exact, %zu clean runs after\n",
-              scenario.title.c_str(), testing::TestRunSettings().ioBatchSize, cleanCalls.size(), faultRuns, exact, cleanRunsAfter);
+              scenario.title.c_str(), testing::TestRunSettings().ioBatchSize, cleanCalls.size(), faultRuns,
+              exact, cleanRunsAfter);
   for (const std::string& mismatch : mismatches) ADD_FAILURE() << mismatch;
   EXPECT_EQ(exact, faultRuns);
   if (descriptors < 0)

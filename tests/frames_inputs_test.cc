@@ -39,7 +39,8 @@ struct Movie {
   std::string content;
 };
 
-const std::string kBmlHead = "<?xml version=\"1.0\"?>\n<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n";
+const std::string kBmlHead =
+    "<?xml version=\"1.0\"?>\n<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n";
 
 std::string BmlFrame(int duration, const std::string& row) {
   std::string frame = "<frame duration=\"" + std::to_string(duration) + "\">\n";
@@ -49,13 +50,16 @@ std::string BmlFrame(int duration, const std::string& row) {
 
 const std::vector<Movie>& GoodMovies() {
   static const std::vector<Movie> movies{
-      {"BLM", "heart.blm", "Heart\n@400\n000000000000000000\n000011000011000000\n000111100111100000\n"
-                           "000111111111100000\n000011111111000000\n000001111110000000\n000000111100000000\n"
-                           "000000011000000000\n@200\n111111111111111111\n0\n0\n0\n0\n0\n0\n0\n"},
-      {"BML", "wave.bml", kBmlHead + BmlFrame(80, "012345670123456701") + BmlFrame(30, "777777777777777777") + "</blm>\n"},
+      {"BLM", "heart.blm",
+       "Heart\n@400\n000000000000000000\n000011000011000000\n000111100111100000\n"
+       "000111111111100000\n000011111111000000\n000001111110000000\n000000111100000000\n"
+       "000000011000000000\n@200\n111111111111111111\n0\n0\n0\n0\n0\n0\n0\n"},
+      {"BML", "wave.bml",
+       kBmlHead + BmlFrame(80, "012345670123456701") + BmlFrame(30, "777777777777777777") + "</blm>\n"},
       {"BML, upper-case extension", "LOUD.BML", kBmlHead + BmlFrame(1000, "700000000000000007") + "</blm>\n"},
-      {"BLM with what -W warns of", "blink.Blm", "Blink\n@30\n100000000000000000\n0\n  000000000000000000\n"
-                                                 "0\n0\n0\n0\n0\n@70000\n000000000000000001\n0\n0\n0\n0\n0\n0\n0\n"},
+      {"BLM with what -W warns of", "blink.Blm",
+       "Blink\n@30\n100000000000000000\n0\n  000000000000000000\n"
+       "0\n0\n0\n0\n0\n@70000\n000000000000000001\n0\n0\n0\n0\n0\n0\n0\n"},
       {"BML of 4 bits, a byte above 7", "deep.bml",
        "<blm bits=\"4\">\n" + BmlFrame(100, "0123456789ABCDEF/9") + "</blm>\n"},
   };
@@ -66,7 +70,9 @@ class FramesInputs : public ::testing::Test {
  protected:
   TempFolder work;
   std::string Path(const std::string& name) { return work / name; }
-  ProcessResult Frames(const std::vector<std::string>& arguments) { return RunFrames(arguments, work.path().string()); }
+  ProcessResult Frames(const std::vector<std::string>& arguments) {
+    return RunFrames(arguments, work.path().string());
+  }
   ProcessResult Convert(const std::vector<std::string>& arguments) {
     return RunProcess(VARNOLUX_CONVERT, arguments, work.path().string());
   }
@@ -90,7 +96,8 @@ class FramesInputs : public ::testing::Test {
   // Runs each reading command on a and on b and expects the same results,
   // the pictures byte for byte.
   // a and b: options, then the file.
-  void ExpectTheSameThroughEveryCommand(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  void ExpectTheSameThroughEveryCommand(const std::vector<std::string>& a,
+                                        const std::vector<std::string>& b) {
     for (const std::vector<std::string>& command :
          std::vector<std::vector<std::string>>{{"info", "--json"}, {"show", "--plain", "--all"}, {"check"}}) {
       std::vector<std::string> onA = command, onB = command;
@@ -98,12 +105,15 @@ class FramesInputs : public ::testing::Test {
       onB.insert(onB.end(), b.begin(), b.end());
       const ProcessResult fromA = Frames(onA), fromB = Frames(onB);
       EXPECT_EQ(fromA.exitStatus, fromB.exitStatus) << command[0];
-      EXPECT_EQ(Replaced(fromA.standardOutput, a.back(), "FILE"), Replaced(fromB.standardOutput, b.back(), "FILE"))
+      EXPECT_EQ(Replaced(fromA.standardOutput, a.back(), "FILE"),
+                Replaced(fromB.standardOutput, b.back(), "FILE"))
           << command[0];
     }
-    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
-             {"gif", "--scale", "3"}, {"gif", "--pixels", "--scale", "2"}, {"png", "--frame", "0"},
-             {"png", "--sheet", "--scale", "2"}}) {
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"gif", "--scale", "3"},
+                                               {"gif", "--pixels", "--scale", "2"},
+                                               {"png", "--frame", "0"},
+                                               {"png", "--sheet", "--scale", "2"}}) {
       const std::string out = command[0] == "gif" ? "out.gif" : "out.png";
       std::vector<std::string> onA = command, onB = command;
       onA.insert(onA.end(), a.begin(), a.end());
@@ -148,7 +158,8 @@ TEST_F(FramesInputs, AMovieThatFailsIsToldAsVarnoluxConvertTellsItAndNothingIsWr
       if (command == "bml") arguments.push_back("out.bml");
       const ProcessResult read = Frames(arguments);
       EXPECT_EQ(read.exitStatus, 1) << command;
-      EXPECT_EQ(read.standardError, Replaced(converted.standardError, "varnolux-convert: ", "varnolux-frames: "));
+      EXPECT_EQ(read.standardError,
+                Replaced(converted.standardError, "varnolux-convert: ", "varnolux-frames: "));
       EXPECT_FALSE(std::filesystem::exists(Path("out.bml")));
     }
   }
@@ -174,22 +185,26 @@ TEST_F(FramesInputs, AsOverridesTheGuess) {
   const std::string png = testing::MakePng(36, 16, 0, grey);
   WriteFile(Path("picture.png"), png);
   const std::string asFrames = Frames({"info", "--json", "--as", "frames", "picture.png"}).standardOutput;
-  EXPECT_TRUE(asFrames.starts_with("{\"frames\": " + std::to_string(png.size() / 146) + ", \"bytes\": " +
-                                   std::to_string(png.size()) + ","))
+  EXPECT_TRUE(asFrames.starts_with("{\"frames\": " + std::to_string(png.size() / 146) +
+                                   ", \"bytes\": " + std::to_string(png.size()) + ","))
       << asFrames;
-  EXPECT_TRUE(Frames({"info", "--json", "picture.png"}).standardOutput.starts_with("{\"frames\": 1, \"bytes\": 146,"));
+  EXPECT_TRUE(Frames({"info", "--json", "picture.png"})
+                  .standardOutput.starts_with("{\"frames\": 1, \"bytes\": 146,"));
   const ProcessResult wrong = Frames({"info", "--as", "movie", "frames.bin"});
   EXPECT_EQ(wrong.exitStatus, 2);
-  EXPECT_NE(wrong.standardError.find("--as takes one of frames, blm, bml, picture, not 'movie'"), std::string::npos);
+  EXPECT_NE(wrong.standardError.find("--as takes one of frames, blm, bml, picture, not 'movie'"),
+            std::string::npos);
 }
 
 TEST_F(FramesInputs, BmlGivesBackAFrameFileOfLevelsZeroToSevenByteForByte) {
   const std::vector<std::pair<std::string, std::string>> files{
       {"empty", ""},
-      {"one frame of every level", Record(5, [](int c, int r) { return static_cast<std::uint8_t>((c + r) % 8); })},
+      {"one frame of every level",
+       Record(5, [](int c, int r) { return static_cast<std::uint8_t>((c + r) % 8); })},
       {"0 ticks, 1 tick, the longest",
        FlatRecord(0, 0) + FlatRecord(1, 7) + std::string("\xCC\x0C", 2) + FlatRecord(0, 4).substr(2)},
-      {"many frames", [] {
+      {"many frames",
+       [] {
          std::string all;
          for (int i = 0; i < 300; ++i)
            all += Record(static_cast<std::uint16_t>(i * 11 % 3277),
@@ -225,7 +240,8 @@ TEST_F(FramesInputs, BmlRefusesAFrameNoMovieGivesAndWritesNothing) {
   } cases[] = {
       {"a byte above 7",
        FlatRecord(5, 1) + Record(3, [](int c, int r) -> std::uint8_t { return c == 2 && r == 3 ? 8 : 0; }),
-       "varnolux-frames: in.bin: frame 1 (offset 146): column 2, row 3: pixel byte 8 above 7 has no digit in a "
+       "varnolux-frames: in.bin: frame 1 (offset 146): column 2, row 3: pixel byte 8 above 7 has no digit in "
+       "a "
        "movie of 3 bits\n"},
       {"more ticks than a movie's duration holds", FlatRecord(3277, 1),
        "varnolux-frames: in.bin: frame 0 (offset 0) lasts 3277 ticks; a movie's frame lasts at most 3276\n"},
@@ -261,25 +277,29 @@ TEST_F(FramesInputs, GifPixelsReadBackWithBmlGivesTheSameFrames) {
   WriteFile(Path("zero.bin"), FlatRecord(0, 5) + FlatRecord(2, 1));
   ASSERT_EQ(Frames({"gif", "--pixels", "zero.bin", "zero.gif"}).exitStatus, 0);
   ASSERT_EQ(Frames({"bml", "zero.gif", "zero.bml"}).exitStatus, 0);
-  EXPECT_EQ(ConvertedAlone("zero.bml", Text(testing::ReadFile(Path("zero.bml")))), FlatRecord(1, 5) + FlatRecord(2, 1));
+  EXPECT_EQ(ConvertedAlone("zero.bml", Text(testing::ReadFile(Path("zero.bml")))),
+            FlatRecord(1, 5) + FlatRecord(2, 1));
 }
 
 TEST_F(FramesInputs, APictureIsReadAsItsFramesByEveryCommand) {
   std::vector<Colour> palette;
-  for (int level = 0; level < 8; ++level) palette.push_back({GreyOfLevel(level), GreyOfLevel(level), GreyOfLevel(level)});
+  for (int level = 0; level < 8; ++level)
+    palette.push_back({GreyOfLevel(level), GreyOfLevel(level), GreyOfLevel(level)});
   std::vector<GifPicture> pictures;
   std::string expected;
   for (int i = 0; i < 3; ++i) {
     GifPicture picture{0, 0, 36, 16, {}, 4 + i};
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 36; ++x) picture.indices.push_back(static_cast<std::uint8_t>((x / 2 + y / 2 + i) % 8));
+      for (int x = 0; x < 36; ++x)
+        picture.indices.push_back(static_cast<std::uint8_t>((x / 2 + y / 2 + i) % 8));
     pictures.push_back(picture);
   }
   WriteFile(Path("anim.gif"), MakeGif(36, 16, palette, pictures));
   // 40, 50, 60 ms: 2, 2.5 and 3 ticks, carried: 2, 3 (4.5 rounded up to 5), 3.
   const int ticks[] = {2, 3, 3};
   for (int i = 0; i < 3; ++i)
-    expected += Record(static_cast<std::uint16_t>(ticks[i]), [i](int c, int r) { return static_cast<std::uint8_t>((c + r + i) % 8); });
+    expected += Record(static_cast<std::uint16_t>(ticks[i]),
+                       [i](int c, int r) { return static_cast<std::uint8_t>((c + r + i) % 8); });
   WriteFile(Path("expected.bin"), expected);
   ExpectTheSameThroughEveryCommand({"anim.gif"}, {"expected.bin"});
 
@@ -287,7 +307,8 @@ TEST_F(FramesInputs, APictureIsReadAsItsFramesByEveryCommand) {
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 18; ++c) grey.push_back(GreyOfLevel((c + r) % 8));
   WriteFile(Path("still.png"), testing::MakePng(18, 8, 0, grey));
-  WriteFile(Path("still.bin"), Record(25, [](int c, int r) { return static_cast<std::uint8_t>((c + r) % 8); }));
+  WriteFile(Path("still.bin"),
+            Record(25, [](int c, int r) { return static_cast<std::uint8_t>((c + r) % 8); }));
   ExpectTheSameThroughEveryCommand({"--duration=500", "still.png"}, {"still.bin"});
 }
 
@@ -315,19 +336,23 @@ std::vector<BadPicture> BadPictures() {
       std::string("GIF89a\x12\x00\x08\x00\x00\x00\x00", 13) +
       std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 16);
   return {
-      {"a GIF cut in its picture", "bad.gif", gif.substr(0, gif.size() - 6), "not a whole GIF: the file ends too soon"},
+      {"a GIF cut in its picture", "bad.gif", gif.substr(0, gif.size() - 6),
+       "not a whole GIF: the file ends too soon"},
       {"a GIF of its signature only", "bad.gif", "GIF89a", "not a whole GIF: the file ends too soon"},
       // After the header, the palette, the control block and the picture's
       // description (43 bytes), codes of 3 bits that make no picture.
-      {"a GIF whose picture data is noise", "bad.gif", gif.substr(0, 43) + std::string("\x02\x05\xFF\xFF\xFF\xFF\xFF\x00;", 9),
+      {"a GIF whose picture data is noise", "bad.gif",
+       gif.substr(0, 43) + std::string("\x02\x05\xFF\xFF\xFF\xFF\xFF\x00;", 9),
        "not a readable GIF: Image is defective, decoding aborted"},
       {"a GIF screen of 65535 x 65535", "huge.gif", screen,
        "the GIF's screen is 65535 x 65535 pixels, more than the 4194304 pixels taken"},
       {"a GIF picture of 65535 x 65535", "huge.gif", hugePicture,
        "picture 0 of the GIF is 65535 x 65535 pixels, more than the 4194304 pixels taken"},
       {"a GIF without colours", "bad.gif", noColours, "picture 0 of the GIF has no colours"},
-      {"a PNG cut short", "bad.png", png.substr(0, png.size() - 30), "not a whole PNG: the file ends too soon"},
-      {"a PNG whose compressed data is broken", "bad.png", corruptPng, "not a readable PNG: IDAT: incorrect data check"},
+      {"a PNG cut short", "bad.png", png.substr(0, png.size() - 30),
+       "not a whole PNG: the file ends too soon"},
+      {"a PNG whose compressed data is broken", "bad.png", corruptPng,
+       "not a readable PNG: IDAT: incorrect data check"},
       {"a PNG of 100000 x 100000", "huge.png", testing::PngHeaderOnly(100000, 100000),
        "the PNG is wider or higher than the 16384 pixels a side taken"},
       {"a PNG of its signature only", "bad.png", png.substr(0, 8), "not a whole PNG: the file ends too soon"},

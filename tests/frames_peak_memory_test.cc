@@ -1,10 +1,10 @@
 // What a picture costs in memory: a picture that claims a huge canvas is
 // refused before any of it is made, and the largest ones taken stay small.
 // Measured with the child's own resource usage, so POSIX only.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -56,7 +56,8 @@ TEST(FramesPeakMemory, PicturesThatClaimHugeCanvasesAndTheLargestTakenStayUnder6
   testing::GifPicture whole{0, 0, 2048, 2048, std::vector<std::uint8_t>(2048 * 2048, 1), 10, 3};
   testing::GifPicture part{100, 100, 512, 512, std::vector<std::uint8_t>(512 * 512, 0), 10, 2};
   testing::WriteFile(work / "large.gif", testing::MakeGif(2048, 2048, palette, {whole, part, whole}));
-  testing::WriteFile(work / "long.png", testing::GreyPng(16384, 600, [](int x, int y) { return (x ^ y) & 0xFF; }));
+  testing::WriteFile(work / "long.png",
+                     testing::GreyPng(16384, 600, [](int x, int y) { return (x ^ y) & 0xFF; }));
   const struct {
     std::string file;
     int exitStatus;

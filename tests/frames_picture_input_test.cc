@@ -65,7 +65,8 @@ std::vector<Colour> GreyPalette() {
 GifPicture FullPicture(int scale, int delay, const std::function<int(int c, int r)>& level) {
   GifPicture picture{0, 0, kColumns * scale, kRows * scale, {}, delay};
   for (int y = 0; y < kRows * scale; ++y)
-    for (int x = 0; x < kColumns * scale; ++x) picture.indices.push_back(static_cast<std::uint8_t>(level(x / scale, y / scale)));
+    for (int x = 0; x < kColumns * scale; ++x)
+      picture.indices.push_back(static_cast<std::uint8_t>(level(x / scale, y / scale)));
   return picture;
 }
 
@@ -116,7 +117,8 @@ TEST(FramesPictureInput, TheGreyOfEachLevelGivesThatLevelInEveryKindOfPictureAtS
       }
       PictureOptions inverted;
       inverted.invert = true;
-      EXPECT_EQ(FramesOf(c.picture, inverted)[0].levels, Levels([](int col, int r) { return 7 - LevelAt(col, r); }))
+      EXPECT_EQ(FramesOf(c.picture, inverted)[0].levels,
+                Levels([](int col, int r) { return 7 - LevelAt(col, r); }))
           << c.label;
     }
   }
@@ -127,7 +129,8 @@ TEST(FramesPictureInput, ColoursBecomeTheGreyOfTheirLuminance) {
   const struct {
     Colour colour;
     int level;
-  } cases[] = {{{255, 0, 0}, 3}, {{0, 255, 0}, 6}, {{0, 0, 255}, 2}, {{255, 255, 0}, 7}, {{128, 128, 128}, 4}};
+  } cases[] = {
+      {{255, 0, 0}, 3}, {{0, 255, 0}, 6}, {{0, 0, 255}, 2}, {{255, 255, 0}, 7}, {{128, 128, 128}, 4}};
   for (const auto& c : cases) {
     std::vector<std::uint8_t> rgb;
     for (int i = 0; i < kColumns * kRows; ++i) rgb.insert(rgb.end(), c.colour.begin(), c.colour.end());
@@ -151,15 +154,28 @@ TEST(FramesPictureInput, EachFitPlacesAnOddSizedPictureAsItSays) {
     std::optional<Resample> resample;
     std::function<int(int c, int r)> level;
   } cases[] = {
-      {"top row, contain", topRow, Fit::kContain, {}, [](int c, int r) { return c >= 3 && c < 15 && r < 2 ? 7 : 0; }},
+      {"top row, contain",
+       topRow,
+       Fit::kContain,
+       {},
+       [](int c, int r) { return c >= 3 && c < 15 && r < 2 ? 7 : 0; }},
       {"top row, cover", topRow, Fit::kCover, {}, [](int, int r) { return r == 0 ? 7 : 0; }},
       {"top row, stretch", topRow, Fit::kStretch, {}, [](int, int r) { return r < 2 ? 7 : 0; }},
-      {"wide, contain", wide, Fit::kContain, {}, [](int, int r) { return r == 0 || r == 7 ? 0 : r == 1 || r == 6 ? 5 : 7; }},
+      {"wide, contain",
+       wide,
+       Fit::kContain,
+       {},
+       [](int, int r) { return r == 0 || r == 7   ? 0
+                               : r == 1 || r == 6 ? 5
+                                                  : 7; }},
       {"wide, cover", wide, Fit::kCover, {}, [](int, int) { return 7; }},
       {"wide, stretch", wide, Fit::kStretch, {}, [](int, int) { return 7; }},
-      {"small, contain, nearest", small, Fit::kContain, Resample::kNearest, [](int c, int) { return c >= 2 && c <= 15 ? 7 : 0; }},
+      {"small, contain, nearest", small, Fit::kContain, Resample::kNearest,
+       [](int c, int) { return c >= 2 && c <= 15 ? 7 : 0; }},
       {"small, contain, area", small, Fit::kContain, Resample::kArea,
-       [](int c, int) { return c == 2 || c == 15 ? 5 : c > 2 && c < 15 ? 7 : 0; }},
+       [](int c, int) { return c == 2 || c == 15 ? 5
+                               : c > 2 && c < 15 ? 7
+                                                 : 0; }},
       {"small, cover", small, Fit::kCover, {}, [](int, int) { return 7; }},
   };
   for (const auto& c : cases) {
@@ -178,7 +194,8 @@ TEST(FramesPictureInput, PixelArtStaysSharpAndAPhotoIsAveraged) {
   EXPECT_EQ(FramesOf(board)[0].levels, Levels([](int, int) { return 0; }));
   PictureOptions area;
   area.resample = Resample::kArea;
-  EXPECT_EQ(FramesOf(board, area)[0].levels, Levels([](int, int) { return 4; })) << "127.5 of 255 is 3.5 levels";
+  EXPECT_EQ(FramesOf(board, area)[0].levels, Levels([](int, int) { return 4; }))
+      << "127.5 of 255 is 3.5 levels";
 }
 
 TEST(FramesPictureInput, DitheringSpreadsAGreyBetweenTwoLevelsOverTheFrame) {
@@ -222,7 +239,8 @@ TEST(FramesPictureInput, DelaysBecomeWholeTicksWithTheRoundingCarried) {
     std::vector<GifPicture> pictures;
     for (const int delay : c.delays) pictures.push_back(FullPicture(1, delay, [](int, int) { return 3; }));
     std::vector<int> ticks;
-    for (const Frame& frame : FramesOf(MakeGif(kColumns, kRows, GreyPalette(), pictures))) ticks.push_back(frame.ticks);
+    for (const Frame& frame : FramesOf(MakeGif(kColumns, kRows, GreyPalette(), pictures)))
+      ticks.push_back(frame.ticks);
     EXPECT_EQ(ticks, c.ticks) << ::testing::PrintToString(c.delays);
   }
 }
@@ -293,9 +311,11 @@ TEST(FramesPictureInput, TransparentPixelsShowWhatIsBehindOrDark) {
   // A PNG's alpha darkens: fully transparent white is dark, half of it the middle.
   std::vector<std::uint8_t> greyAlpha;
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kColumns; ++c) greyAlpha.insert(greyAlpha.end(), {255, static_cast<std::uint8_t>(c == 0 ? 0 : c == 1 ? 128 : 255)});
-  EXPECT_EQ(FramesOf(MakePng(kColumns, kRows, 4, greyAlpha))[0].levels,
-            Levels([](int c, int) { return c == 0 ? 0 : c == 1 ? 4 : 7; }));
+    for (int c = 0; c < kColumns; ++c)
+      greyAlpha.insert(greyAlpha.end(), {255, static_cast<std::uint8_t>(c == 0 ? 0 : c == 1 ? 128 : 255)});
+  EXPECT_EQ(FramesOf(MakePng(kColumns, kRows, 4, greyAlpha))[0].levels, Levels([](int c, int) {
+              return c == 0 ? 0 : c == 1 ? 4 : 7;
+            }));
 }
 
 TEST(FramesPictureInput, AGifPictureWithoutAControlBlockIsShownForATenthOfASecond) {

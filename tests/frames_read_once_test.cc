@@ -65,10 +65,14 @@ TEST(FramesReadOnce, EveryCommandReadsANamedPipeFedOnceAsItReadsAFile) {
     std::vector<std::string> options;
     bool writesAPicture;
   } commands[] = {
-      {{"info"}, false},           {{"info", "--json"}, false},
-      {{"check"}, false},          {{"show", "--all", "--plain"}, false},
-      {{"gif", "--scale", "2"}, true}, {{"png", "--frame", "3", "--scale", "2"}, true},
-      {{"png", "--sheet", "--scale", "2"}, true}, {{"png", "--sheet", "--columns", "2", "--scale", "1"}, true},
+      {{"info"}, false},
+      {{"info", "--json"}, false},
+      {{"check"}, false},
+      {{"show", "--all", "--plain"}, false},
+      {{"gif", "--scale", "2"}, true},
+      {{"png", "--frame", "3", "--scale", "2"}, true},
+      {{"png", "--sheet", "--scale", "2"}, true},
+      {{"png", "--sheet", "--columns", "2", "--scale", "1"}, true},
   };
   for (const auto& command : commands) {
     SCOPED_TRACE(::testing::PrintToString(command.options));
@@ -127,8 +131,8 @@ TEST(FramesReadOnce, ASheetHoldsAtMostItsBoundOfFrames) {
     file.reserve(c.frames * one.size());
     for (std::uint64_t i = 0; i < c.frames; ++i) file += one;
     testing::WriteFile(input, file);
-    const LimitedRun run = RunFedFromPipe(VARNOLUX_FRAMES, {"png", "--sheet", "--scale", "1", input, out}, "",
-                                          kLimit);
+    const LimitedRun run =
+        RunFedFromPipe(VARNOLUX_FRAMES, {"png", "--sheet", "--scale", "1", input, out}, "", kLimit);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.standardError, c.standardError);
     EXPECT_EQ(std::filesystem::exists(out), c.exitStatus == 0);

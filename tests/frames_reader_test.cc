@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frames/file_error.h"
+#include "frames/files.h"
 #include "frames/frame_reader.h"
 #include "frames/memory_source.h"
-#include "frames/files.h"
 #include "tests/frames_support.h"
 #include "tests/ordinary_user.h"
 #include "tests/test_support.h"

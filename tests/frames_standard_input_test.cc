@@ -22,12 +22,15 @@ std::string Rows() {
   return rows;
 }
 
-const std::string kBmlHead = "<?xml version=\"1.0\"?>\n<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n";
+const std::string kBmlHead =
+    "<?xml version=\"1.0\"?>\n<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n";
 
 TEST(FramesStandardInput, IsAFrameFileUnlessToldOtherwise) {
   TempFolder work;
   auto Path = [&](const std::string& name) { return work / name; };
-  auto Frames = [&](const std::vector<std::string>& arguments) { return RunFrames(arguments, work.path().string()); };
+  auto Frames = [&](const std::vector<std::string>& arguments) {
+    return RunFrames(arguments, work.path().string());
+  };
   const std::string frames = FlatRecord(5, 3);
   WriteFile(Path("frames.bin"), frames);
   WriteFile(Path("movie.bml"), kBmlHead + "<frame duration=\"100\">\n" + Rows() + "</blm>\n");
@@ -38,16 +41,18 @@ TEST(FramesStandardInput, IsAFrameFileUnlessToldOtherwise) {
     return RunProcess("/bin/sh", {"-c", std::string(VARNOLUX_FRAMES) + " " + arguments + " < " + file},
                       work.path().string());
   };
-  for (const auto& [arguments, file] : std::vector<std::pair<std::string, std::string>>{
-           {"info --json -", "frames.bin"}, {"info --json --as bml -", "movie.bml"},
-           {"info --json --as picture -", "picture.png"}}) {
+  for (const auto& [arguments, file] :
+       std::vector<std::pair<std::string, std::string>>{{"info --json -", "frames.bin"},
+                                                        {"info --json --as bml -", "movie.bml"},
+                                                        {"info --json --as picture -", "picture.png"}}) {
     SCOPED_TRACE(arguments);
     const ProcessResult fromPipe = piped(arguments, file);
     EXPECT_EQ(fromPipe.exitStatus, 0) << fromPipe.standardError;
     EXPECT_EQ(fromPipe.standardOutput, Frames({"info", "--json", file}).standardOutput);
   }
   // A PNG on standard input, not told: read as frames, so its bytes are records.
-  EXPECT_NE(piped("info --json -", "picture.png").standardOutput, Frames({"info", "--json", "picture.png"}).standardOutput);
+  EXPECT_NE(piped("info --json -", "picture.png").standardOutput,
+            Frames({"info", "--json", "picture.png"}).standardOutput);
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST(HostileCli, ALineOfAGibibyteConvertsWithinSixteenMebibytes) {
         RunWithAddressSpaceLimit({"-W", source.path().string(), target / "out.bin"}, rlim_t{16} << 20);
     std::string expected;
     for (const testing::Told& told : movie.told)
-      expected += source / movie.name + ":" + std::to_string(told.line) + ": " + told.kind + ": " + told.text + "\n";
+      expected +=
+          source / movie.name + ":" + std::to_string(told.line) + ": " + told.kind + ": " + told.text + "\n";
     if (!movie.error.empty()) expected += "varnolux-convert: " + movie.error + "\n";
     EXPECT_EQ(finished.standardError, expected);
     EXPECT_EQ(finished.exitStatus, movie.error.empty() ? 0 : 1);

@@ -37,7 +37,8 @@ const std::string kBlmFrame = "@100\n100000000000000001\n" + Repeated(kZeros + "
 const Bytes kBlmRecord = Record(5, Rows("700000000000000007", kZeros));
 const std::string kBmlRow = "<row>" + kOnes + "</row>\n";
 // A BML movie's start at depth 3, with a frame of 60 ms whose pixels are all 1.
-const std::string kBmlStart = "<blm bits=\"3\">\n<frame duration=\"60\">\n" + Repeated(kBmlRow, 8) + "</frame>\n";
+const std::string kBmlStart =
+    "<blm bits=\"3\">\n<frame duration=\"60\">\n" + Repeated(kBmlRow, 8) + "</frame>\n";
 const Bytes kOnesRecord = Record(3, Rows(kOnes, kOnes));
 
 }  // namespace
@@ -52,32 +53,57 @@ std::vector<LongLineMovie> LongLineMovies(std::uint64_t runLength) {
       {"nul_line.blm", kBlmFrame, "\n" + kBlmFrame, Concat({kBlmRecord, kBlmRecord}), {}, ""},
       {"letters_after_at.blm", kBlmFrame + "@abc", "x\n" + kBlmFrame, kBlmRecord,
        failing(10, "'ABC'" + notInteger), "'ABC'" + notInteger},
-      {"blanks_in_frame_tag.bml", kBmlStart + "<frame", " duration=\"40\">\n" + Repeated(kBmlRow, 8) + "</frame>\n</blm>\n",
-       Concat({kOnesRecord, Record(2, Rows(kOnes, kOnes))}), {}, ""},
+      {"blanks_in_frame_tag.bml",
+       kBmlStart + "<frame",
+       " duration=\"40\">\n" + Repeated(kBmlRow, 8) + "</frame>\n</blm>\n",
+       Concat({kOnesRecord, Record(2, Rows(kOnes, kOnes))}),
+       {},
+       ""},
       {"failing_value_after_blanks.bml", kBmlStart + "<frame", " duration=\"4x0\">\n" + Repeated(kBmlRow, 8),
        kOnesRecord, failing(12, "'4X0'" + notInteger), "'4X0'" + notInteger},
-      {"value_cut_by_blanks.bml", kBmlStart + "<frame duration=\"12", "\">\n" + Repeated(kBmlRow, 8), kOnesRecord,
-       failing(12, "''" + notInteger), "''" + notInteger},
-      {"value_with_blanks.bml", kBmlStart + "<frame duration=\"12" + std::string(100, '\0') + "\"",
-       "x\n" + Repeated(kBmlRow, 8), Concat({kOnesRecord, Record(0, Rows(kOnes, kOnes))}),
-       {{12, "warning", "duration 12 ms is below 20 ms: written as 0 ticks (0 ms)"}}, ""},
-      {"bits_after_blanks.bml", "<blm\r\r\r", " bits=\"2\">\n<frame duration=\"60\">\n" + Repeated(kBmlRow, 8),
-       Record(3, Rows(std::string(18, '2'), std::string(18, '2'))), {}, ""},
-      {"long_row_text.bml", "<blm bits=\"3\">\n<frame duration=\"60\">\n<row>123", "</row>\n" + Repeated(kBmlRow, 7),
-       Record(3, Rows("123000000000000000", kOnes)), {}, ""},
-      {"long_row.blm", "@100\n1", "\r1\r\n" + Repeated(kZeros + "\n", 7), Record(5, Rows(std::string(18, '7'), kZeros)),
+      {"value_cut_by_blanks.bml", kBmlStart + "<frame duration=\"12", "\">\n" + Repeated(kBmlRow, 8),
+       kOnesRecord, failing(12, "''" + notInteger), "''" + notInteger},
+      {"value_with_blanks.bml",
+       kBmlStart + "<frame duration=\"12" + std::string(100, '\0') + "\"",
+       "x\n" + Repeated(kBmlRow, 8),
+       Concat({kOnesRecord, Record(0, Rows(kOnes, kOnes))}),
+       {{12, "warning", "duration 12 ms is below 20 ms: written as 0 ticks (0 ms)"}},
+       ""},
+      {"bits_after_blanks.bml",
+       "<blm\r\r\r",
+       " bits=\"2\">\n<frame duration=\"60\">\n" + Repeated(kBmlRow, 8),
+       Record(3, Rows(std::string(18, '2'), std::string(18, '2'))),
+       {},
+       ""},
+      {"long_row_text.bml",
+       "<blm bits=\"3\">\n<frame duration=\"60\">\n<row>123",
+       "</row>\n" + Repeated(kBmlRow, 7),
+       Record(3, Rows("123000000000000000", kOnes)),
+       {},
+       ""},
+      {"long_row.blm",
+       "@100\n1",
+       "\r1\r\n" + Repeated(kZeros + "\n", 7),
+       Record(5, Rows(std::string(18, '7'), kZeros)),
        {{2, "warning",
          "row has " + std::to_string(runLength + 2) + " characters, 18 expected: the " +
              std::to_string(runLength - 16) + " after the 18th are ignored"}},
        ""},
-      {"indented_row.blm", "@100\n", "101\n" + Repeated(kZeros + "\n", 7), Record(5, Rows("707000000000000000", kZeros)),
+      {"indented_row.blm",
+       "@100\n",
+       "101\n" + Repeated(kZeros + "\n", 7),
+       Record(5, Rows("707000000000000000", kZeros)),
        {{2, "warning",
-         "row begins with " + run + " blank or control characters, which trimming removes: its pixels move " + run +
-             " columns left"},
+         "row begins with " + run + " blank or control characters, which trimming removes: its pixels move " +
+             run + " columns left"},
         {2, "warning", "row has only 3 of 18 characters: the last 15 pixels are dark"}},
        ""},
-      {"names_twice.bml", "<blm bits=\"3\">\n<frame", "duration=\"80\" duration=\"20\">\n" + Repeated(kBmlRow, 8),
-       Record(4, Rows(kOnes, kOnes)), {}, ""},
+      {"names_twice.bml",
+       "<blm bits=\"3\">\n<frame",
+       "duration=\"80\" duration=\"20\">\n" + Repeated(kBmlRow, 8),
+       Record(4, Rows(kOnes, kOnes)),
+       {},
+       ""},
   };
 }
 

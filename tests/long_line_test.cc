@@ -29,12 +29,14 @@ Converted ConvertWith(const std::string& folder, const std::string& destination,
   options.paths.referenceOnly = referenceOnly;
   if (listen) {
     options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
-      converted.told.push_back({diagnostic.line, diagnostic.kind == DiagnosticKind::kError ? "error" : "warning",
+      converted.told.push_back({diagnostic.line,
+                                diagnostic.kind == DiagnosticKind::kError ? "error" : "warning",
                                 std::string(diagnostic.text)});
     };
   }
   try {
-    ConvertFolder(folder, destination, [](std::string_view) {}, [](std::string_view) {}, options);
+    ConvertFolder(
+        folder, destination, [](std::string_view) {}, [](std::string_view) {}, options);
   } catch (const ConversionError& error) {
     converted.error = error.Message();
   }
@@ -52,7 +54,8 @@ std::vector<Told> ErrorsOf(const std::vector<Told>& told) {
 // Runs of NUL bytes longer than two blocks, or, a byte a block, than every
 // part of a line that a rule looks at.
 TEST(LongLines, GiveWhatTheWholeLineGives) {
-  const std::uint64_t run = testing::TestRunSettings().ioBatchSize == 1 ? 3000 : 2 * kDefaultIoBatchSize + 4321;
+  const std::uint64_t run =
+      testing::TestRunSettings().ioBatchSize == 1 ? 3000 : 2 * kDefaultIoBatchSize + 4321;
   for (const LongLineMovie& movie : testing::LongLineMovies(run)) {
     SCOPED_TRACE(movie.name);
     testing::TempFolder folder(testing::FastTempParent());
@@ -64,12 +67,14 @@ TEST(LongLines, GiveWhatTheWholeLineGives) {
       bool listen, warnings, referenceOnly;
     } ways[] = {{true, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
     for (const auto& way : ways) {
-      const Converted converted = ConvertWith(source, destination, way.listen, way.warnings, way.referenceOnly);
-      EXPECT_EQ(converted.frames, movie.frames)
-          << "listening " << way.listen << ", warnings " << way.warnings << ", rules alone " << way.referenceOnly;
+      const Converted converted =
+          ConvertWith(source, destination, way.listen, way.warnings, way.referenceOnly);
+      EXPECT_EQ(converted.frames, movie.frames) << "listening " << way.listen << ", warnings " << way.warnings
+                                                << ", rules alone " << way.referenceOnly;
       EXPECT_EQ(converted.error, movie.error);
-      const std::vector<Told> expected =
-          !way.listen ? std::vector<Told>{} : way.warnings ? movie.told : ErrorsOf(movie.told);
+      const std::vector<Told> expected = !way.listen    ? std::vector<Told>{}
+                                         : way.warnings ? movie.told
+                                                        : ErrorsOf(movie.told);
       EXPECT_EQ(converted.told, expected);
     }
   }

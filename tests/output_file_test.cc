@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/conversion_run.h"
 #include "conversion/errors.h"
 #include "conversion/frame.h"
-#include "conversion/conversion_run.h"
 #include "conversion/input_file.h"
 #include "conversion/read_movie_line.h"
 #include "tests/test_support.h"

@@ -10,7 +10,8 @@ namespace varnolux::testing {
 namespace {
 
 extern "C" int AppendGifBytes(GifFileType* gif, const GifByteType* bytes, int size) {
-  static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  static_cast<std::string*>(gif->UserData)
+      ->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
   return size;
 }
 
@@ -86,8 +87,8 @@ std::string MakeGif(int width, int height, const std::vector<Colour>& palette,
 namespace {
 bool WriteHeader(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   return true;
 }
@@ -113,7 +114,8 @@ std::string MakePng(int width, int height, int colourType, const std::vector<std
   const std::size_t perPixel = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
   std::vector<std::uint8_t> copy = samples;
   std::vector<png_bytep> rows;
-  for (int y = 0; y < height; ++y) rows.push_back(copy.data() + static_cast<std::size_t>(y) * width * perPixel);
+  for (int y = 0; y < height; ++y)
+    rows.push_back(copy.data() + static_cast<std::size_t>(y) * width * perPixel);
   std::vector<png_color> colours;
   for (const Colour& c : palette) colours.push_back({c[0], c[1], c[2]});
   const bool written = WritePngRows(png, info, width, height, colourType, colours.data(),

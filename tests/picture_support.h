@@ -19,9 +19,9 @@ std::uint8_t GreyOfLevel(int level);
 struct GifPicture {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<std::uint8_t> indices;
-  int delay = 0;           // hundredths of a second
-  int disposal = 0;        // 0 unspecified, 1 keep, 2 background, 3 previous
-  int transparent = -1;    // the transparent index, or none
+  int delay = 0;         // hundredths of a second
+  int disposal = 0;      // 0 unspecified, 1 keep, 2 background, 3 previous
+  int transparent = -1;  // the transparent index, or none
   bool interlaced = false;
   bool withControl = true;  // a graphic control block before it
 };

@@ -176,7 +176,8 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
     EXPECT_EQ(SystemFileSystem().CreateForWriting(c.path, &file), c.number) << c.path;
   }
   if (!user.Active())
-    GTEST_SKIP() << "root cannot give up its rights here: the read-only file and the closed folder were not tried";
+    GTEST_SKIP()
+        << "root cannot give up its rights here: the read-only file and the closed folder were not tried";
 }
 
 TEST(PosixFileSystem, CreatesWritesReadsAndMeasuresAFile) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "conversion/errors.h"
-#include "conversion/line_indent.h"
 #include "conversion/io_batch.h"
+#include "conversion/line_indent.h"
 #include "tests/movie_support.h"
 #include "tests/test_support.h"
 
@@ -66,7 +66,8 @@ std::vector<LineRead> ReadAllLinesWith(const std::string& path, ReadLine readLin
 // The lines by the rule, byte by byte, which the lines read where they stand
 // in the indexed blocks must equal.
 std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
-  const std::vector<LineRead> lines = ReadAllLinesWith(path, [](InputFile& file) { return ReadMovieLine(file); });
+  const std::vector<LineRead> lines =
+      ReadAllLinesWith(path, [](InputFile& file) { return ReadMovieLine(file); });
   EXPECT_EQ(ReadAllLinesWith(path, [](InputFile& file) { return ReadLineWhereItStands(file); }), lines)
       << "read where they stand";
   return lines;
@@ -301,7 +302,8 @@ std::vector<ReachedView> ViewsOf(const std::string& path, const LineReach& reach
     if (!line.empty()) view.indent = IndentOfLineJustRead(file, line);
     for (const std::string_view text : seenAs.searched) {
       const auto at = line.find(text);
-      view.afterSearched.push_back(at == std::string_view::npos ? "none" : std::string(line.substr(at, text.size() + seenAs.after)));
+      view.afterSearched.push_back(
+          at == std::string_view::npos ? "none" : std::string(line.substr(at, text.size() + seenAs.after)));
     }
     views.push_back(std::move(view));
   }
@@ -318,8 +320,9 @@ TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
   const LineReach reaches[] = {{.head = 1005, .searched = {"DURATION=", "BITS="}, .after = 201},
                                {.head = 12, .searched = {"DURATION=", "BITS="}, .after = 9},
                                {.head = 201}};
-  const std::string pieces[] = {"duration=", "BITS=", "\"", "12", "\r", " ", "\t", std::string(1, '\0'),
-                                std::string(40, ' '), "xyz", "DURA", "TION=", "B", "D"};
+  const std::string pieces[] = {
+      "duration=",          "BITS=", "\"",   "12",    "\r", " ", "\t", std::string(1, '\0'),
+      std::string(40, ' '), "xyz",   "DURA", "TION=", "B",  "D"};
   std::mt19937 random(20);
   testing::TempFolder folder;
   const std::string path = folder / "movie";
@@ -336,8 +339,10 @@ TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
       for (const std::size_t batch : {std::size_t{3}, std::size_t{64}, std::size_t{500}}) {
         const ScopedIoBatchSize batchSize(batch);
         for (const bool whereItStands : {false, true}) {
-          EXPECT_EQ(ViewsOf(path, reach, reach, whereItStands), ViewsOf(path, LineReach{}, reach, whereItStands))
-              << "round " << round << ", head " << reach.head << ", batch " << batch << ", in place " << whereItStands;
+          EXPECT_EQ(ViewsOf(path, reach, reach, whereItStands),
+                    ViewsOf(path, LineReach{}, reach, whereItStands))
+              << "round " << round << ", head " << reach.head << ", batch " << batch << ", in place "
+              << whereItStands;
         }
       }
     }

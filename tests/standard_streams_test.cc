@@ -22,14 +22,15 @@ struct Finished {
 };
 
 struct StreamSetup {
-  int closedDescriptor = -1;          // closed (not redirected) in the program
-  bool readerGone = false;            // standard output a pipe nobody reads any more
+  int closedDescriptor = -1;  // closed (not redirected) in the program
+  bool readerGone = false;    // standard output a pipe nobody reads any more
   bool parentIgnoresBrokenPipe = false;
 };
 
 // Runs the program; standard input is the null device and standard output
 // goes to the null device unless the setup says otherwise.
-Finished RunWith(const std::string& program, const std::vector<std::string>& arguments, const StreamSetup& setup) {
+Finished RunWith(const std::string& program, const std::vector<std::string>& arguments,
+                 const StreamSetup& setup) {
   int err[2], out[2];
   if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (setup.readerGone) ::close(out[0]);

@@ -361,7 +361,8 @@ class FormTest : public QObject {
     };
     QStringList names;
     for (int i = 0; i < 300; ++i) names << QStringLiteral("movie-%1.blm").arg(i);
-    names << QString(300, u'w') + ".bml" << "last.txt";  // one wider than the box
+    names << QString(300, u'w') + ".bml"
+          << "last.txt";  // one wider than the box
 
     box->setPlainText(typed);
     box->moveCursor(QTextCursor::Start);

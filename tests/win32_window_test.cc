@@ -233,7 +233,7 @@ TEST_F(Win32Window, StartsWithTheDefaults) {
 
   for (HWND field : {form_->Edit1, form_->Edit2, form_->Memo1}) {
     EXPECT_TRUE(GetWindowLongPtrW(field, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);  // sunken
-    EXPECT_GE(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);     // no limit of ours
+    EXPECT_GE(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);      // no limit of ours
   }
   const LONG_PTR memo = GetWindowLongPtrW(form_->Memo1, GWL_STYLE);
   EXPECT_TRUE(memo & ES_MULTILINE);
@@ -243,7 +243,8 @@ TEST_F(Win32Window, StartsWithTheDefaults) {
   EXPECT_TRUE(ScrollBarShown(form_->Memo1, OBJID_HSCROLL));
   EXPECT_TRUE(ScrollBarShown(form_->Memo1, OBJID_VSCROLL));
   EXPECT_FALSE(GetWindowLongPtrW(form_->Edit1, GWL_STYLE) & ES_MULTILINE);
-  EXPECT_EQ(GetWindowLongPtrW(form_->Button1, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);  // not the default button
+  EXPECT_EQ(GetWindowLongPtrW(form_->Button1, GWL_STYLE) & BS_TYPEMASK,
+            BS_PUSHBUTTON);  // not the default button
 
   // The icon of 32 by 32 pixels in 16 colours, for the window and the task bar.
   HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(form_->Handle(), GCLP_HICON));
@@ -368,7 +369,8 @@ TEST_F(Win32Window, GatheredLinesEndAsOneAppendPerLine) {
   };
   const auto state = [&] {
     return State{Text(form_->Memo1), Selection(form_->Memo1),
-                 SendMessageW(form_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), GetScrollPos(form_->Memo1, SB_HORZ)};
+                 SendMessageW(form_->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0),
+                 GetScrollPos(form_->Memo1, SB_HORZ)};
   };
   std::vector<std::string> names;
   for (int i = 0; i < 300; ++i) names.push_back("movie-" + std::to_string(i) + ".blm");
@@ -402,7 +404,8 @@ TEST_F(Win32Window, FailedRunShowsOneOwnedBoxAndKeepsWhatItHad) {
     const char* folderText;
     const char* log;
   } cases[] = {
-      {"frame file cannot be created", "missing\\VX2.BIN", kMovie, L"Ung\u00fcltiger Dateiname.", ".\\input\\", ""},
+      {"frame file cannot be created", "missing\\VX2.BIN", kMovie, L"Ung\u00fcltiger Dateiname.",
+       ".\\input\\", ""},
       {"number does not parse", "VX2.BIN", "@1-2\n", L"'1-2' ist kein g\u00fcltiger Integerwert.", ".\\input",
        "a.blm\r\n"},
   };
@@ -611,8 +614,8 @@ TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
 class ScopedPixelsPerInch {
  public:
   explicit ScopedPixelsPerInch(DWORD pixelsPerInch) {
-    set_ = RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixelsPerInch,
-                           sizeof pixelsPerInch) == ERROR_SUCCESS;
+    set_ = RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD,
+                           &pixelsPerInch, sizeof pixelsPerInch) == ERROR_SUCCESS;
   }
   ~ScopedPixelsPerInch() {
     if (set_) RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
@@ -629,9 +632,9 @@ TEST_F(Win32Program, ScalesFontAndLayoutToTheScreensPixelsPerInch) {
   if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
     GTEST_SKIP() << "the resolution is set as wine reads it";
   // At 120 pixels per inch the font is asked for 14 pixels high; its "0" is then measured.
-  HFONT font = CreateFontW(ui::ScaledFontHeight(120), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           L"MS Sans Serif");
+  HFONT font = CreateFontW(ui::ScaledFontHeight(120), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
   HDC screen = GetDC(nullptr);
   const HGDIOBJ previous = SelectObject(screen, font);
   SIZE zero{};
@@ -668,8 +671,9 @@ TEST_F(Win32Program, CarriesItsIconAndDeclaresItselfDpiAware) {
   ASSERT_TRUE(manifest);
   const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
                          SizeofResource(program, manifest));
-  EXPECT_NE(text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+      std::string::npos);
 
   // The icon group names one image of 32 by 32 pixels in 16 colours.
 #pragma pack(push, 2)
@@ -684,7 +688,8 @@ TEST_F(Win32Program, CarriesItsIconAndDeclaresItselfDpiAware) {
     GroupEntry entries[1];
   };
 #pragma pack(pop)
-  HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(VARNOLUX_ICON), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  HRSRC group =
+      FindResourceW(program, MAKEINTRESOURCEW(VARNOLUX_ICON), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
   ASSERT_TRUE(group);
   const auto* icons = static_cast<const Group*>(LockResource(LoadResource(program, group)));
   ASSERT_EQ(icons->count, 1);

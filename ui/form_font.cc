@@ -9,7 +9,8 @@
 namespace varnolux::ui {
 
 QFont FormFont(int pixelsPerInch) {
-  const QString designed = QString::fromUtf8(kForm.fontName.data(), static_cast<qsizetype>(kForm.fontName.size()));
+  const QString designed =
+      QString::fromUtf8(kForm.fontName.data(), static_cast<qsizetype>(kForm.fontName.size()));
   QFont font = QFontDatabase::families().contains(designed)
                    ? QFont(designed)
                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont);

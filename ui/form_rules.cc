@@ -103,7 +103,9 @@ int MulDivRounded(int value, int numerator, int denominator) {
 
 }  // namespace
 
-int ScaledFontHeight(int pixelsPerInch) { return MulDivRounded(kForm.fontHeight, pixelsPerInch, kForm.pixelsPerInch); }
+int ScaledFontHeight(int pixelsPerInch) {
+  return MulDivRounded(kForm.fontHeight, pixelsPerInch, kForm.pixelsPerInch);
+}
 
 int ScaledToText(int value, int textHeight) { return MulDivRounded(value, textHeight, kForm.textHeight); }
 

@@ -40,13 +40,13 @@ struct FormEntry {
   FormRect outer;
   std::string_view caption;
   std::string_view fontName;
-  int fontHeight;      // character height in pixels, negative as the font is asked for
-  int pixelsPerInch;   // the screen the layout was made on
-  int textHeight;      // the height of "0" in that font on that screen
+  int fontHeight;     // character height in pixels, negative as the font is asked for
+  int pixelsPerInch;  // the screen the layout was made on
+  int textHeight;     // the height of "0" in that font on that screen
 };
 
-inline constexpr FormEntry kForm{{192, 107, 383, 413}, "Varnolux Advanced file converter", "MS Sans Serif", -11, 96,
-                                13};
+inline constexpr FormEntry kForm{
+    {192, 107, 383, 413}, "Varnolux Advanced file converter", "MS Sans Serif", -11, 96, 13};
 
 /// What the frame of the screen the form was designed on takes from the
 /// outer size: a border of 4 pixels all round and a title bar of 19. A
@@ -57,7 +57,11 @@ inline constexpr int kDesignFrameHeight = 4 + 19 + 4;
 
 /// The controls in the order the description creates them.
 inline constexpr std::array<ControlEntry, 6> kControls{{
-    {"Label1", ControlKind::kLabel, {0, 16, 238, 13}, "Source directory (containing .blm and/or .bml files):", -1},
+    {"Label1",
+     ControlKind::kLabel,
+     {0, 16, 238, 13},
+     "Source directory (containing .blm and/or .bml files):",
+     -1},
     {"Label2", ControlKind::kLabel, {0, 64, 72, 13}, "Destination file:", -1},
     {"Button1", ControlKind::kButton, {0, 104, 75, 21}, "Convert!", 0},
     {"Edit1", ControlKind::kEdit, {0, 32, 373, 21}, ".\\input\\", 1},

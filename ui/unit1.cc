@@ -14,8 +14,8 @@
 #include "platform/file_system.h"
 #include "ui/convert_action.h"
 #include "ui/converter_application.h"
-#include "ui/form_rules.h"
 #include "ui/form_font.h"
+#include "ui/form_rules.h"
 #include "ui/log_box.h"
 
 // The generated form names its parameter after the form, as the global is named.
@@ -71,7 +71,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   const int textHeight = varnolux::ui::TextHeight(font());
   const char separator = varnolux::SystemFileSystem().Separator();
   for (const varnolux::ui::ControlEntry& entry : varnolux::ui::kControls) {
-    auto* control = form_->ClientContents->findChild<QWidget*>(FromBytes(entry.name), Qt::FindDirectChildrenOnly);
+    auto* control =
+        form_->ClientContents->findChild<QWidget*>(FromBytes(entry.name), Qt::FindDirectChildrenOnly);
     const varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(entry.rect, textHeight);
     control->setGeometry(rect.left, rect.top, rect.width, rect.height);
     const QString text = FromBytes(varnolux::ui::DefaultText(entry, separator));
@@ -80,14 +81,21 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
         static_cast<QLabel*>(control)->setText(text);
         static_cast<QLabel*>(control)->adjustSize();  // as wide as its caption in the font at hand
         break;
-      case ControlKind::kEdit: static_cast<QLineEdit*>(control)->setText(text); break;
-      case ControlKind::kButton: static_cast<QPushButton*>(control)->setText(text); break;
-      case ControlKind::kMemo: static_cast<QPlainTextEdit*>(control)->setPlainText(text); break;
+      case ControlKind::kEdit:
+        static_cast<QLineEdit*>(control)->setText(text);
+        break;
+      case ControlKind::kButton:
+        static_cast<QPushButton*>(control)->setText(text);
+        break;
+      case ControlKind::kMemo:
+        static_cast<QPlainTextEdit*>(control)->setPlainText(text);
+        break;
     }
   }
   const std::vector<varnolux::ui::ControlEntry> tabOrder = varnolux::ui::TabOrder();
   for (std::size_t i = 1; i < tabOrder.size(); ++i)
-    setTabOrder(findChild<QWidget*>(FromBytes(tabOrder[i - 1].name)), findChild<QWidget*>(FromBytes(tabOrder[i].name)));
+    setTabOrder(findChild<QWidget*>(FromBytes(tabOrder[i - 1].name)),
+                findChild<QWidget*>(FromBytes(tabOrder[i].name)));
 
   // Qt sizes the client area; it gets what the designed outer size leaves inside the design's frame.
   const varnolux::ui::FormRect client =

@@ -5,10 +5,10 @@
 #include <bit>
 #include <span>
 
-#include "conversion/frame.h"
 #include "conversion/fast/frame_run.h"
 #include "conversion/fast/line_where_it_stands.h"
 #include "conversion/fast/word_digits.h"
+#include "conversion/frame.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
 #include "conversion/read_movie_line.h"
@@ -47,7 +47,8 @@ constexpr RunOfRows MakeRun(std::size_t length) {
 
 constexpr auto kRuns = [] {
   std::array<RunOfRows, kLongestRow + 1 - kColumns> runs{};
-  for (std::size_t length = kColumns; length <= kLongestRow; ++length) runs[length - kColumns] = MakeRun(length);
+  for (std::size_t length = kColumns; length <= kLongestRow; ++length)
+    runs[length - kColumns] = MakeRun(length);
   return runs;
 }();
 

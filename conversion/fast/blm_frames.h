@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
-#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {

@@ -32,8 +32,9 @@ std::size_t FrontBlanks(const char* line) {
 // A row line whose row text is its 18 characters after the tag: the line,
 // trimmed, begins with the tag, and its row text loses nothing to trimming.
 bool IsPlainRow(const char* line, std::size_t length, std::size_t front) {
-  return front <= kLongestFront && length >= front + kShortestLine && std::memcmp(line + front, kRowTag.data(), kTag) == 0 &&
-         !IsBlank(line[front + kTag]) && !IsBlank(line[front + kTag + kRowText - 1]);
+  return front <= kLongestFront && length >= front + kShortestLine &&
+         std::memcmp(line + front, kRowTag.data(), kTag) == 0 && !IsBlank(line[front + kTag]) &&
+         !IsBlank(line[front + kTag + kRowText - 1]);
 }
 
 std::uint64_t WordAt(const char* at) {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "conversion/convert_bml.h"
+#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/kernels/kernels.h"
-#include "conversion/fast/line_feed_pattern.h"
 #include "conversion/output_file.h"
 
 namespace varnolux {
@@ -76,9 +76,9 @@ struct BmlFrameShape {
   std::size_t lineAfter = 0;    // bytes of the line after the rows with its LF, or 0 for none
   std::size_t length = 0;       // of the rows and that line; 0 for no shape yet
   std::size_t lines = 0;        // of a frame, its tag line included
-  BytePattern tagStart;          // the tag line before its digits
-  BytePattern rowStart;          // a row line before its row text
-  BytePattern after;             // the line after the rows, without its LF
+  BytePattern tagStart;         // the tag line before its digits
+  BytePattern rowStart;         // a row line before its row text
+  BytePattern after;            // the line after the rows, without its LF
   // Where the LF bytes of the rows and that line stand, from the first
   // row's start.
   LineFeedPattern<kLongest> lineFeeds;

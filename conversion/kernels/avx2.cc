@@ -23,24 +23,25 @@ template <bool kUpperCase>
   const __m256i moveLowerToBottom = _mm256_set1_epi8(static_cast<char>(128 - 'a'));
   const __m256i belowLowerEnd = _mm256_set1_epi8(static_cast<char>(-128 + 26));
   const __m256i caseBit = _mm256_set1_epi8('a' - 'A');
-  return ScanInGroups<kUpperCase>(block, lineFeeds, [&](char* group) __attribute__((target("avx2"))) {
-    GroupBits bits;
-    for (int step = 0; step < 2; ++step) {
-      auto* const at = reinterpret_cast<__m256i*>(group + 32 * step);
-      const __m256i v = _mm256_loadu_si256(at);
-      const auto lineFeedBits =
-          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
-      const auto carriageReturnBits =
-          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
-      bits.lineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
-      bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (32 * step);
-      if constexpr (kUpperCase) {
-        const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
-        _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
-      }
-    }
-    return bits;
-  });
+  return ScanInGroups<kUpperCase>(
+      block, lineFeeds, [&](char* group) __attribute__((target("avx2"))) {
+        GroupBits bits;
+        for (int step = 0; step < 2; ++step) {
+          auto* const at = reinterpret_cast<__m256i*>(group + 32 * step);
+          const __m256i v = _mm256_loadu_si256(at);
+          const auto lineFeedBits =
+              static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineFeed)));
+          const auto carriageReturnBits =
+              static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, carriageReturn)));
+          bits.lineFeeds |= std::uint64_t{lineFeedBits} << (32 * step);
+          bits.carriageReturns |= std::uint64_t{carriageReturnBits} << (32 * step);
+          if constexpr (kUpperCase) {
+            const __m256i lower = _mm256_cmpgt_epi8(belowLowerEnd, _mm256_add_epi8(v, moveLowerToBottom));
+            _mm256_storeu_si256(at, _mm256_sub_epi8(v, _mm256_and_si256(lower, caseBit)));
+          }
+        }
+        return bits;
+      });
 }
 
 // The pixels of the characters '0' to '?' at every depth, by the pixel rule:

@@ -17,17 +17,18 @@ template <bool kUpperCase>
   const __m512i lowerStart = _mm512_set1_epi8('a');
   const __m512i letters = _mm512_set1_epi8(26);
   const __m512i caseBit = _mm512_set1_epi8('a' - 'A');
-  return ScanInGroups<kUpperCase>(block, lineFeeds, [&](char* at) __attribute__((target("avx512bw"))) {
-    const __m512i v = _mm512_loadu_si512(at);
-    GroupBits bits;
-    bits.lineFeeds = _mm512_cmpeq_epi8_mask(v, lineFeed);
-    bits.carriageReturns = _mm512_cmpeq_epi8_mask(v, carriageReturn);
-    if constexpr (kUpperCase) {
-      const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, lowerStart), letters);
-      _mm512_storeu_si512(at, _mm512_mask_sub_epi8(v, lower, v, caseBit));
-    }
-    return bits;
-  });
+  return ScanInGroups<kUpperCase>(
+      block, lineFeeds, [&](char* at) __attribute__((target("avx512bw"))) {
+        const __m512i v = _mm512_loadu_si512(at);
+        GroupBits bits;
+        bits.lineFeeds = _mm512_cmpeq_epi8_mask(v, lineFeed);
+        bits.carriageReturns = _mm512_cmpeq_epi8_mask(v, carriageReturn);
+        if constexpr (kUpperCase) {
+          const __mmask64 lower = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, lowerStart), letters);
+          _mm512_storeu_si512(at, _mm512_mask_sub_epi8(v, lower, v, caseBit));
+        }
+        return bits;
+      });
 }
 
 }  // namespace

@@ -13,14 +13,16 @@ namespace {
 
 template <bool kUpperCase>
 bool ScanInBytes(std::span<char> block, std::uint64_t* lineFeeds) {
-  return ScanInGroups<kUpperCase>(block, lineFeeds, [](char* group) { return ScanBytes<kUpperCase>(group, 64); });
+  return ScanInGroups<kUpperCase>(block, lineFeeds,
+                                  [](char* group) { return ScanBytes<kUpperCase>(group, 64); });
 }
 
 bool StoreBlmRows(const char* first, std::size_t stride, std::uint8_t* pixels) {
   for (int row = 0; row < kRows; ++row) {
     const char* const text = first + static_cast<std::size_t>(row) * stride;
     if (IsBlank(text[0]) || IsBlank(text[kColumns - 1])) return false;
-    for (int column = 0; column < kColumns; ++column) pixels[PixelIndex(column, row)] = BlmPixel(text[column]);
+    for (int column = 0; column < kColumns; ++column)
+      pixels[PixelIndex(column, row)] = BlmPixel(text[column]);
   }
   return true;
 }

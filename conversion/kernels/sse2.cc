@@ -76,7 +76,9 @@ bool StoreBmlRowsSse2(const char* const* texts, std::uint8_t depth, std::uint8_t
   // into the frame; any character outside '0' to '?' fails them all.
   __m128i outside = _mm_setzero_si128();
   turn_rows::StoreColumns(
-      [texts](int row, int first) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[row] + first)); },
+      [texts](int row, int first) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts[row] + first));
+      },
       [&](int, __m128i characters) {
         const __m128i values = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
         outside = _mm_or_si128(outside, _mm_and_si128(values, high));

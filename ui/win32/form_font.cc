@@ -41,9 +41,9 @@ FormFont MakeFormFont() {
     form.pixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSY);
   }
   const std::wstring name(ui::kForm.fontName.begin(), ui::kForm.fontName.end());
-  form.font.reset(CreateFontW(ui::ScaledFontHeight(form.pixelsPerInch), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
+  form.font.reset(CreateFontW(ui::ScaledFontHeight(form.pixelsPerInch), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
   if (!form.font) throw std::runtime_error("the form's font cannot be made");
   form.textHeight = static_cast<int>(TextExtent(form.font.get(), L"0").cy);
   return form;

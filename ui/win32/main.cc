@@ -8,7 +8,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   varnolux::win32::RunHandler(nullptr, [&] {
     TForm1 form(instance);
     Form1 = &form;
-    ShowWindow(form.Handle(), showCommand);  // as the desktop starts the program: normal, maximised or minimised
+    ShowWindow(form.Handle(),
+               showCommand);  // as the desktop starts the program: normal, maximised or minimised
     UpdateWindow(form.Handle());
     status = varnolux::win32::RunMessageLoop(form.Handle());
     Form1 = nullptr;

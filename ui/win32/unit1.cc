@@ -15,13 +15,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-using varnolux::ui::ControlKind;
 using varnolux::ui::ControlEntry;
+using varnolux::ui::ControlKind;
 using varnolux::ui::kControls;
 
 constexpr wchar_t kClassName[] = L"TForm1";
-constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape
-constexpr int kLineStep = 8;          // pixels per click on a scroll bar's arrow
+constexpr int kFirstControlId =
+    100;  // clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape
+constexpr int kLineStep = 8;  // pixels per click on a scroll bar's arrow
 
 std::wstring Wide(std::string_view text) { return varnolux::win32::FromSystemCodePage(std::string(text)); }
 
@@ -40,7 +41,9 @@ class FormControls final : public varnolux::ui::ConvertForm {
 
   std::string FolderText() override { return WindowText(form_.Edit1); }
   std::string DestinationName() override { return WindowText(form_.Edit2); }
-  void ShowFolderText(std::string_view text) override { SetWindowTextA(form_.Edit1, std::string(text).c_str()); }
+  void ShowFolderText(std::string_view text) override {
+    SetWindowTextA(form_.Edit1, std::string(text).c_str());
+  }
   std::string_view LogLineBreak() const override { return varnolux::win32::kLogLineBreak; }
   std::string LogLine(std::string_view name) override { return std::string(name); }
   void AppendLogLines(varnolux::ui::PendingLog& pending) override {
@@ -58,9 +61,9 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
   formClass.lpfnWndProc = procedure;
   formClass.hInstance = instance;
   formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON));
-  formClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                    LR_SHARED));
+  formClass.hIconSm =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   formClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   formClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   formClass.lpszClassName = kClassName;
@@ -69,14 +72,17 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instance, bool mainWindow) : font_(varnolux::win32::MakeFormFont()), mainWindow_(mainWindow) {
+TForm1::TForm1(HINSTANCE instance, bool mainWindow)
+    : font_(varnolux::win32::MakeFormFont()), mainWindow_(mainWindow) {
   RegisterFormClass(instance, &TForm1::WindowProcedure);
-  const varnolux::ui::FormRect outer = varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
+  const varnolux::ui::FormRect outer =
+      varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
   window_ = CreateWindowExW(0, kClassName, Wide(varnolux::ui::kForm.caption).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top, outer.width,
                             outer.height, nullptr, nullptr, instance, nullptr);
   if (!window_) throw std::runtime_error("the window cannot be made");
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));  // served by the form from now on
+  SetWindowLongPtrW(window_, GWLP_USERDATA,
+                    reinterpret_cast<LONG_PTR>(this));  // served by the form from now on
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
 
   // Created in the description's order, which the dialog manager's Tab follows.
@@ -118,22 +124,21 @@ HWND TForm1::CreateControl(const ControlEntry& entry, HINSTANCE instance, int id
       break;
     case ControlKind::kMemo:
       // No wrap (the horizontal scroll bar reaches long lines); an edit control shows both bars always.
-      style |= WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL |
-               WS_VSCROLL;
+      style |= WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
+               WS_HSCROLL | WS_VSCROLL;
       extendedStyle = WS_EX_CLIENTEDGE;
       break;
   }
-  const std::wstring text =
-      Wide(varnolux::ui::DefaultText(entry, varnolux::SystemFileSystem().Separator()));
+  const std::wstring text = Wide(varnolux::ui::DefaultText(entry, varnolux::SystemFileSystem().Separator()));
   varnolux::ui::FormRect rect = varnolux::ui::ScaledToText(entry.rect, font_.textHeight);
   if (entry.kind == ControlKind::kLabel) {  // sized to the caption in the font at hand
     const SIZE size = varnolux::win32::TextExtent(font_.font.get(), text);
     rect.width = static_cast<int>(size.cx);
     rect.height = static_cast<int>(size.cy);
   }
-  HWND control = CreateWindowExW(extendedStyle, className, text.c_str(), style, rect.left, rect.top, rect.width,
-                                 rect.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                 nullptr);
+  HWND control = CreateWindowExW(extendedStyle, className, text.c_str(), style, rect.left, rect.top,
+                                 rect.width, rect.height, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (!control) throw std::runtime_error("a control cannot be made");
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
   if (entry.kind == ControlKind::kEdit || entry.kind == ControlKind::kMemo)
@@ -252,8 +257,13 @@ void TForm1::UpdateScrollBars() {
 
   const auto set = [this](int bar, bool shown, int size, int page, LONG& position) {
     if (!shown) position = 0;
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, shown ? size - 1 : 0,
-                    static_cast<UINT>(shown ? page : 0), static_cast<int>(position), 0};
+    SCROLLINFO info{sizeof info,
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    shown ? size - 1 : 0,
+                    static_cast<UINT>(shown ? page : 0),
+                    static_cast<int>(position),
+                    0};
     SetScrollInfo(window_, bar, &info, TRUE);
     ShowScrollBar(window_, bar, shown);
     info.fMask = SIF_POS;
@@ -271,15 +281,30 @@ void TForm1::Scroll(int bar, WORD request) {
   int position = info.nPos;
   const int page = static_cast<int>(info.nPage);
   switch (request) {
-    case SB_LINEUP: position -= kLineStep; break;
-    case SB_LINEDOWN: position += kLineStep; break;
-    case SB_PAGEUP: position -= page; break;
-    case SB_PAGEDOWN: position += page; break;
+    case SB_LINEUP:
+      position -= kLineStep;
+      break;
+    case SB_LINEDOWN:
+      position += kLineStep;
+      break;
+    case SB_PAGEUP:
+      position -= page;
+      break;
+    case SB_PAGEDOWN:
+      position += page;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = info.nTrackPos; break;
-    case SB_TOP: position = info.nMin; break;
-    case SB_BOTTOM: position = info.nMax; break;
-    default: return;
+    case SB_THUMBPOSITION:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = info.nMin;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return;
   }
   position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - page + 1));
   info.fMask = SIF_POS;

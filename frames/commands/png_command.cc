@@ -1,9 +1,9 @@
 // png: one frame, or every frame on a contact sheet, as a PNG of lamps.
 #include <vector>
 
-#include "frames/commands.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 #include "frames/contact_sheet.h"
-#include "frames/frame_input.h"
 #include "frames/png_writer.h"
 
 namespace varnolux::frames {

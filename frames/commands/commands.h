@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frames/command_line.h"
+#include "frames/commands/command_line.h"
 #include "frames/file_error.h"
 #include "frames/text_frame.h"
 

@@ -1,4 +1,4 @@
-#include "frames/command_line.h"
+#include "frames/commands/command_line.h"
 
 #include <algorithm>
 #include <charconv>

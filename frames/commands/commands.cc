@@ -1,4 +1,4 @@
-#include "frames/commands.h"
+#include "frames/commands/commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include <deque>
 
-#include "frames/frame_input.h"
+#include "frames/commands/input_options.h"
 #include "frames/lamp_picture.h"
 #include "frames/movie_input.h"
 #include "platform/terminal.h"

@@ -1,8 +1,8 @@
 // gif: every frame as an animated GIF of lamps, looping for ever.
 #include <algorithm>
 
-#include "frames/commands.h"
-#include "frames/frame_input.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 #include "frames/gif_writer.h"
 #include "frames/pixel_picture.h"
 

@@ -1,8 +1,8 @@
 // check: every finding of a frame file, one line each; the exit status says
 // whether it passed.
-#include "frames/commands.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 #include "frames/frame_check.h"
-#include "frames/frame_input.h"
 
 namespace varnolux::frames {
 

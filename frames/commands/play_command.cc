@@ -4,8 +4,8 @@
 #include <optional>
 #include <thread>
 
-#include "frames/commands.h"
-#include "frames/frame_input.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 #include "platform/terminal.h"
 
 namespace varnolux::frames {

@@ -1,6 +1,6 @@
 // show: one frame or all of them, drawn in the terminal or as digits.
-#include "frames/commands.h"
-#include "frames/frame_input.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 
 namespace varnolux::frames {
 

@@ -1,7 +1,7 @@
 // bml: what was read, as a BML movie that converts back to the same frames.
 #include "frames/bml_writer.h"
-#include "frames/commands.h"
-#include "frames/frame_input.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 
 namespace varnolux::frames {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frames/commands.h"
+#include "frames/commands/commands.h"
 #include "platform/standard_streams.h"
 
 namespace {

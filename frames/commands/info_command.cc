@@ -1,6 +1,6 @@
 // info: what a frame file holds, for people or, with --json, for scripts.
-#include "frames/commands.h"
-#include "frames/frame_input.h"
+#include "frames/commands/commands.h"
+#include "frames/commands/input_options.h"
 #include "frames/frame_summary.h"
 
 namespace varnolux::frames {

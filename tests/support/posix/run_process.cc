@@ -7,7 +7,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "tests/run_process.h"
+#include "tests/support/run_process.h"
 
 extern char** environ;
 

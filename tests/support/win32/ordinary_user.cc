@@ -1,4 +1,4 @@
-#include "tests/ordinary_user.h"
+#include "tests/support/ordinary_user.h"
 
 namespace varnolux::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/frames_support.h"
+#include "tests/support/frames_support.h"
 
 namespace varnolux::testing {
 

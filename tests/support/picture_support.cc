@@ -1,4 +1,4 @@
-#include "tests/picture_support.h"
+#include "tests/support/picture_support.h"
 
 #include <gif_lib.h>
 #include <png.h>

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tests/guarded_page.h"
+#include "tests/support/guarded_page.h"
 
 namespace varnolux::testing {
 

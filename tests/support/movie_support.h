@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux::testing {
 

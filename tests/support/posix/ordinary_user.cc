@@ -1,7 +1,7 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
-#include "tests/ordinary_user.h"
+#include "tests/support/ordinary_user.h"
 
 namespace varnolux::testing {
 namespace {

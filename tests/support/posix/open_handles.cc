@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "tests/movie_support.h"
+#include "tests/support/movie_support.h"
 
 namespace varnolux::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/movie_support.h"
+#include "tests/support/movie_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/fed_pipes_posix.h"
+#include "tests/support/posix/fed_pipes.h"
 
 #include <fcntl.h>
 #include <poll.h>

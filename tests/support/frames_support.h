@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace varnolux::testing {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace varnolux::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/long_line_movies.h"
+#include "tests/support/long_line_movies.h"
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The window's tests: every suite runs under the program's application
 // object, so that errors escaping a handler take the program's own path.
-#include "tests/ui_tests.h"
+#include "tests/support/ui_tests.h"
 #include "ui/converter_application.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "tests/movie_support.h"
+#include "tests/support/movie_support.h"
 
 namespace varnolux::testing {
 

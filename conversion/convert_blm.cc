@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/blm_rules.h"
 #include "conversion/fast/blm_frames.h"
 #include "conversion/fast/line_where_it_stands.h"
 #include "conversion/frame.h"
@@ -22,17 +23,6 @@ constexpr std::size_t kRowLength = kColumns;
 
 // What the rules look at in a line: "@" and the duration's text, or a row.
 constexpr LineReach kBlmLineReach{.head = std::max(1 + kDurationLength, kRowLength)};
-
-}  // namespace
-
-// A row shorter than 18 characters leaves its last columns dark.
-void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
-  FrameRows::Row& pixels = rows.At(row);
-  for (std::size_t column = 0; column < kRowLength; ++column)
-    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
-}
-
-namespace {
 
 // A BLM movie is read with its letters kept, as only a duration's text can
 // show them, in the failure's message, which quotes it upper-cased: the

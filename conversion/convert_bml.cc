@@ -1,5 +1,6 @@
 #include "conversion/convert_bml.h"
 
+#include "conversion/bml_rules.h"
 #include "conversion/fast/bml_frames.h"
 #include "conversion/fast/line_where_it_stands.h"
 #include "conversion/frame.h"
@@ -12,18 +13,14 @@
 namespace varnolux {
 namespace {
 
-constexpr std::size_t kValueLength = 200;
 constexpr std::size_t kRowTextLength = 1000;
-constexpr std::size_t kRowLength = kColumns;
 constexpr std::uint8_t kDefaultDepth = 4;
 
 // What the rules look at in a line: its start, up to the end of a <ROW>
 // line's row text, and the value text after the first of each name.
 constexpr LineReach kBmlLineReach{
-    .head = 5 + kRowTextLength, .searched = {"DURATION=", "BITS="}, .after = 1 + kValueLength};
+    .head = 5 + kRowTextLength, .searched = {"DURATION=", "BITS="}, .after = 1 + kBmlValueLength};
 static_assert(SearchesSurviveGaps(kBmlLineReach));
-
-std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
 
 // The duration a frame line names: its DURATION= value text parsed, or none.
 std::optional<std::int32_t> FrameDuration(std::string_view line) {
@@ -132,48 +129,6 @@ void ConvertBml(ConversionRun& run, const std::string& path, Report& report, con
 }
 
 }  // namespace
-
-std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name) {
-  const auto at = line.find(name);
-  if (at == std::string_view::npos) return std::nullopt;
-  return ValueAfter(line, at + name.size());
-}
-
-namespace {
-
-// The value text of an attribute whose '=' ends at the offset.
-std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
-  // The character after '=' (the opening quote of a well-formed file) is passed over.
-  const auto start = afterEquals + 1;
-  if (start >= line.size()) return std::string_view();
-  const std::string_view window = line.substr(start, kValueLength);
-  const auto quote = window.find('"');
-  if (quote == std::string_view::npos) return std::string_view();
-  return window.substr(0, quote);
-}
-
-}  // namespace
-
-BmlPixelTable::BmlPixelTable(std::uint8_t depth) : depth_(depth) {
-  for (std::size_t character = 0; character < pixels_.size(); ++character)
-    pixels_[character] = BmlPixel(static_cast<unsigned char>(character), depth);
-}
-
-void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, FrameBuffer& frame) {
-  auto pixel = [&](int column) {
-    return pixels[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];
-  };
-  if (text.size() >= kRowLength) {
-    // The usual row: 18 look-ups, unrolled so that no loop counting is left.
-#pragma GCC unroll 18
-    for (int column = 0; column < kColumns; ++column) frame.At(column, row) = pixel(column);
-    return;
-  }
-  // A short row leaves its last columns dark.
-  const int given = static_cast<int>(text.size());
-  for (int column = 0; column < kColumns; ++column)
-    frame.At(column, row) = column < given ? pixel(column) : 0;
-}
 
 void ConvertBmlFile(ConversionRun& run, const std::string& path) {
   NoReport none;

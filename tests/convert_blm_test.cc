@@ -1,4 +1,5 @@
 #include "conversion/convert_blm.h"
+#include "conversion/blm_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "conversion/convert_bml.h"
+#include "conversion/bml_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,10 @@
 #include "conversion/blm_rules.h"
 
+#include <algorithm>
+#include <string>
+
+#include "conversion/movie_bytes.h"
+#include "conversion/parse_integer.h"
 #include "conversion/pixel_rules.h"
 
 namespace varnolux {
@@ -14,6 +19,17 @@ void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
   FrameRows::Row& pixels = rows.At(row);
   for (std::size_t column = 0; column < kRowLength; ++column)
     pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
+}
+
+// A BLM movie is read with its letters kept, as only a duration's text can
+// show them, in the failure's message, which quotes it upper-cased: the
+// parse reads both cases alike, so only a text with a-z is upper-cased here.
+std::int32_t ParseBlmDuration(std::string_view text) {
+  const auto lower = [](char c) { return UpperCase(c) != c; };
+  if (std::none_of(text.begin(), text.end(), lower)) return ParseInteger(text);
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperCase);
+  return ParseInteger(upper);
 }
 
 }  // namespace varnolux

@@ -5,21 +5,8 @@
 
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
-#include "conversion/pixel_rules.h"
 
 namespace varnolux {
-namespace {
-
-constexpr std::size_t kRowLength = kColumns;
-
-}  // namespace
-
-// A row shorter than 18 characters leaves its last columns dark.
-void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
-  FrameRows::Row& pixels = rows.At(row);
-  for (std::size_t column = 0; column < kRowLength; ++column)
-    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
-}
 
 // A BLM movie is read with its letters kept, as only a duration's text can
 // show them, in the failure's message, which quotes it upper-cased: the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "conversion/frame_rows.h"
+#include "conversion/pixel_rules.h"
 
 // The rules of a BLM line, as the converter and its fast path both need them.
 namespace varnolux {
@@ -27,7 +28,12 @@ struct BlmLine {
 };
 
 /// Decodes the pixels of one row line (characters 1 to 18) into that row of
-/// the frame's rows; a shorter line leaves its last columns dark.
-void StoreBlmRow(std::string_view text, int row, FrameRows& rows);
+/// the frame's rows; a shorter line leaves its last columns dark. Inline, as
+/// the rule calls it for every row it reads.
+inline void StoreBlmRow(std::string_view text, int row, FrameRows& rows) {
+  FrameRows::Row& pixels = rows.At(row);
+  for (std::size_t column = 0; column < std::size_t{kColumns}; ++column)
+    pixels[column] = column < text.size() ? BlmPixel(text[column]) : 0;
+}
 
 }  // namespace varnolux

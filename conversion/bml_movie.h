@@ -62,7 +62,8 @@ inline std::optional<std::int32_t> FrameDuration(std::string_view line) {
 template <typename Report, typename Lines>
 class BmlScanner {
  public:
-  BmlScanner(OutputFile& output, Report& report, Lines& lines) : output_(output), report_(report), lines_(lines) {}
+  BmlScanner(OutputFile& output, Report& report, Lines& lines)
+      : output_(output), report_(report), lines_(lines) {}
 
   void Scan(std::string_view line) {
     switch (TagOf(line)) {

@@ -24,11 +24,6 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
   return ValueAfter(line, at + name.size());
 }
 
-BmlPixelTable::BmlPixelTable(std::uint8_t depth) : depth_(depth) {
-  for (std::size_t character = 0; character < pixels_.size(); ++character)
-    pixels_[character] = BmlPixel(static_cast<unsigned char>(character), depth);
-}
-
 void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, FrameBuffer& frame) {
   auto pixel = [&](int column) {
     return pixels[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];

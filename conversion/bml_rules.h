@@ -38,7 +38,11 @@ std::optional<std::string_view> AttributeValue(std::string_view line, std::strin
 /// look-up per pixel.
 class BmlPixelTable {
  public:
-  explicit BmlPixelTable(std::uint8_t depth);
+  // Inline: every movie makes one at its start.
+  explicit BmlPixelTable(std::uint8_t depth) : depth_(depth) {
+    for (std::size_t character = 0; character < pixels_.size(); ++character)
+      pixels_[character] = BmlPixel(static_cast<unsigned char>(character), depth);
+  }
 
   std::uint8_t Depth() const { return depth_; }
   std::uint8_t operator[](unsigned char character) const { return pixels_[character]; }

@@ -87,7 +87,7 @@ TEST(FramesReader, AnEmptyFileHasNoFramesAndNothingLeftOver) {
 
 std::string OpenFailure(const std::string& path) {
   try {
-    frames::InputFile file(path);
+    frames::FileSource file(path);
     return "";
   } catch (const frames::FileError& error) {
     return error.what();

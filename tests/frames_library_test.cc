@@ -120,7 +120,8 @@ TEST(FramesLibraryArguments, NumbersWithinTheirBounds) {
       {"+3", 9, "--frame takes a whole number from 1 to 9, not '+3'"},
       {"3x", 9, "--frame takes a whole number from 1 to 9, not '3x'"},
       {"-1", UINT64_MAX, "--frame takes a whole number of 1 or more, not '-1'"},
-      {"18446744073709551616", UINT64_MAX, "--frame takes a whole number of 1 or more, not '18446744073709551616'"},
+      {"18446744073709551616", UINT64_MAX,
+       "--frame takes a whole number of 1 or more, not '18446744073709551616'"},
   };
   for (const auto& c : wrong) {
     try {
@@ -143,7 +144,8 @@ TEST(FramesLibraryArguments, OptionsThatExcludeEachOther) {
 
 // A picture of width x height whose grey is given by pixel(x, y), fitted.
 template <typename Pixel>
-frames::FrameGreys Fit(std::uint32_t width, std::uint32_t height, frames::PictureOptions options, Pixel pixel) {
+frames::FrameGreys Fit(std::uint32_t width, std::uint32_t height, frames::PictureOptions options,
+                       Pixel pixel) {
   frames::PictureFitter fitter(width, height, options);
   std::vector<float> row(width);
   for (std::uint32_t y = 0; y < height; ++y) {
@@ -156,7 +158,9 @@ frames::FrameGreys Fit(std::uint32_t width, std::uint32_t height, frames::Pictur
 
 TEST(FramesLibraryPictureFit, WholeMultiplesKeepTheirPixels) {
   // 36 x 16 is twice the display: nearest takes one pixel of each 2 x 2, area their mean.
-  const auto grey = [](std::uint32_t x, std::uint32_t y) { return static_cast<float>((x / 2 + 3 * (y / 2)) * 5); };
+  const auto grey = [](std::uint32_t x, std::uint32_t y) {
+    return static_cast<float>((x / 2 + 3 * (y / 2)) * 5);
+  };
   for (const frames::Resample resample : {frames::Resample::kNearest, frames::Resample::kArea}) {
     frames::PictureOptions options;
     options.resample = resample;
@@ -201,7 +205,8 @@ frames::FrameRecord RecordOf(std::uint16_t ticks, std::uint8_t (*pixel)(int colu
   frames::FrameRecord record;
   record.ticks = ticks;
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) record.pixels[PixelIndex(column, row)] = pixel(column, row);
+    for (int column = 0; column < kColumns; ++column)
+      record.pixels[PixelIndex(column, row)] = pixel(column, row);
   return record;
 }
 
@@ -235,8 +240,9 @@ TEST(FramesLibraryBmlWriter, RefusesWhatNoMovieGives) {
     bml.Add(bright);
     ADD_FAILURE() << "a pixel byte of 8 was written";
   } catch (const frames::FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "frame 4 (offset 584): column 2, row 5: pixel byte 8 above 7 has no digit in a movie of 3 bits");
+    EXPECT_EQ(
+        std::string(error.what()),
+        "frame 4 (offset 584): column 2, row 5: pixel byte 8 above 7 has no digit in a movie of 3 bits");
   }
   EXPECT_NO_THROW(bml.Add(RecordOf(3276, [](int, int) -> std::uint8_t { return 7; })));
   EXPECT_THROW(bml.Add(RecordOf(3277, [](int, int) -> std::uint8_t { return 7; })), frames::FileError);
@@ -283,7 +289,8 @@ TEST(FramesLibraryGifWriter, WritesTheAnimationByteForByte) {
 Bytes Chunk(const char* type, const Bytes& data) {
   Bytes typeAndData(type, type + 4);
   typeAndData.insert(typeAndData.end(), data.begin(), data.end());
-  const auto crc = static_cast<std::uint32_t>(crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())));
+  const auto crc =
+      static_cast<std::uint32_t>(crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())));
   return Concat({BigEndian32(static_cast<std::uint32_t>(data.size())), typeAndData, BigEndian32(crc)});
 }
 
@@ -304,7 +311,8 @@ TEST(FramesLibraryPngWriter, WritesThePictureByteForByte) {
   EXPECT_EQ(Bytes(got.end() - static_cast<long>(tail.size()), got.end()), tail);
   // One IDAT between them, whose zlib stream holds each row unfiltered: filter 0, then 0, 1.
   const Bytes idat(got.begin() + static_cast<long>(head.size()), got.end() - static_cast<long>(tail.size()));
-  const std::uint32_t length = static_cast<std::uint32_t>(idat[0] << 24 | idat[1] << 16 | idat[2] << 8 | idat[3]);
+  const std::uint32_t length =
+      static_cast<std::uint32_t>(idat[0] << 24 | idat[1] << 16 | idat[2] << 8 | idat[3]);
   ASSERT_EQ(idat.size(), length + 12u);
   const Bytes compressed(idat.begin() + 8, idat.end() - 4);
   EXPECT_EQ(idat, Chunk("IDAT", compressed));

@@ -42,6 +42,9 @@ class LineKeeper {
   }
 
  private:
+  // One character of the line: blanks before the first other one are only
+  // counted; then each is kept while the reach looks at it, or when it
+  // completes a searched text, which opens a window of kept characters.
   void Take(char c) {
     if (c == '\r') return;
     if (!begun_) {
@@ -54,23 +57,7 @@ class LineKeeper {
     const std::size_t at = position_++;
     if (!IsBlank(c)) line_.length = position_;
     bool keep = at < reach_.head || at < windowEnd_;
-    for (std::size_t i = 0; i < reach_.searched.size(); ++i) {
-      const std::string_view text = reach_.searched[i];
-      if (found_[i] || text.empty()) continue;
-      // No searched text begins again inside itself, so a mismatch can
-      // only be the start of a new match.
-      matched_[i] = c == text[matched_[i]] ? matched_[i] + 1 : c == text[0] ? 1 : 0;
-      if (matched_[i] < text.size()) continue;
-      found_[i] = true;
-      matched_[i] = 0;  // no more searched for
-      // The text's characters that were passed over are put back, so that
-      // the kept line holds it whole, with what the rules read after it.
-      const std::size_t start = at + 1 - text.size();
-      for (std::size_t put = std::max(start, keptUpTo_); put < at; ++put)
-        line_.kept.push_back(text[put - start]);
-      windowEnd_ = std::max(windowEnd_, at + 1 + reach_.after);
-      keep = true;
-    }
+    for (std::size_t i = 0; i < reach_.searched.size(); ++i) keep |= FindsSearchedText(i, c, at);
     if (keep) {
       line_.kept.push_back(c);
       keptUpTo_ = at + 1;
@@ -78,6 +65,25 @@ class LineKeeper {
     } else if (!IsBlank(c)) {
       nonBlankSinceKept_ = true;
     }
+  }
+
+  // Whether the character at the position completes searched text i. The
+  // text's characters that were passed over are then put back, so that the
+  // kept line holds it whole, and the window after it is opened.
+  bool FindsSearchedText(std::size_t i, char c, std::size_t at) {
+    const std::string_view text = reach_.searched[i];
+    if (found_[i] || text.empty()) return false;
+    // No searched text begins again inside itself, so a mismatch can
+    // only be the start of a new match.
+    matched_[i] = c == text[matched_[i]] ? matched_[i] + 1 : c == text[0] ? 1 : 0;
+    if (matched_[i] < text.size()) return false;
+    found_[i] = true;
+    matched_[i] = 0;  // no more searched for
+    const std::size_t start = at + 1 - text.size();
+    for (std::size_t put = std::max(start, keptUpTo_); put < at; ++put)
+      line_.kept.push_back(text[put - start]);
+    windowEnd_ = std::max(windowEnd_, at + 1 + reach_.after);
+    return true;
   }
 
   // Whether every byte from here on is dropped unless a search finds it.

@@ -40,6 +40,10 @@ class EConvertError : public ConversionError {
   using ConversionError::ConversionError;
 };
 
+/// The system's number for a refused access, also raised for a destination
+/// that would empty a movie.
+inline constexpr int kAccessDenied = 5;
+
 /// Error numbers of our own, beside the operating system's.
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskFull = 101;

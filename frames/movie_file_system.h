@@ -33,6 +33,8 @@ class MovieFileSystem final : public FileSystemWrapper {
   int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override;
   int Size(FileHandle file, std::uint64_t* size) override;
   int Close(FileHandle file) override;
+  /// The frame file is this file system's own, and never a movie to keep.
+  std::string NonEmptyFileAt(const std::string&) override { return {}; }
   bool SameFile(FileHandle one, FileHandle other) override;
   std::vector<std::string> ListFolder(const std::string& folder) override;
   bool IsFolder(const std::string& folder) override { return folder == kFolder; }

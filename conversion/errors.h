@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace varnolux {
 
@@ -47,6 +48,9 @@ inline constexpr int kAccessDenied = 5;
 /// Error numbers of our own, beside the operating system's.
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskFull = 101;
+
+/// What every program says when memory runs short, whatever it was doing.
+inline constexpr std::string_view kOutOfMemoryMessage = "Zu wenig Arbeitsspeicher";
 
 /// The text shown for an I/O error number.
 std::string InOutErrorMessage(int number);

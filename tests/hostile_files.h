@@ -49,8 +49,9 @@ inline std::string GifSmallExtension() { return std::string("\x21\xFF\x02xy\x00"
 /// A picture of width x height at (left, top), of the indices 0 and 1 given
 /// (pixel i is indices[i % size]), compressed with 3-bit codes: a clear code
 /// before every second pixel keeps the code size from growing.
-inline std::string GifPicture(std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height,
-                              std::string_view indices = "\x01", std::uint8_t codeSize = 2) {
+inline std::string GifPicture(std::uint32_t left, std::uint32_t top, std::uint32_t width,
+                              std::uint32_t height, std::string_view indices = "\x01",
+                              std::uint8_t codeSize = 2) {
   std::string bytes = "\x2C";
   Append16(bytes, left);
   Append16(bytes, top);
@@ -126,8 +127,8 @@ inline std::string PngChunk(std::string_view type, std::string_view data) {
   std::string body(type);
   body += data;
   chunk += body;
-  Append32BigEndian(chunk, static_cast<std::uint32_t>(
-                               ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  Append32BigEndian(chunk, static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                              static_cast<uInt>(body.size()))));
   return chunk;
 }
 

@@ -40,7 +40,8 @@ void RemovedOnSignal::Watch(const std::string& path) {
 void RemovedOnSignal::Release() {
   if (!watching_) return;
   watched.store(nullptr);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &before[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ::sigaction(kEndingSignals[i], &before[i], nullptr);
   watching_ = false;
 }
 

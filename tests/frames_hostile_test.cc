@@ -140,8 +140,8 @@ TEST_F(FramesHostile, ANamedPipeIsReadAsAMovie) {
   const Finished fromFile = RunLimited({"info", "--json", file}, work / "file.json");
   ASSERT_EQ(fromFile.exitStatus, 0);
   ASSERT_EQ(JsonNumber(fromFile.output, "frames"), "3");
-  for (const std::vector<std::string>& how : {std::vector<std::string>{"pipe.blm"},
-                                              std::vector<std::string>{"pipe.data", "--as", "blm"}}) {
+  for (const std::vector<std::string>& how :
+       {std::vector<std::string>{"pipe.blm"}, std::vector<std::string>{"pipe.data", "--as", "blm"}}) {
     const std::string pipe = work / how[0];
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::vector<std::string> arguments{"info", "--json"};

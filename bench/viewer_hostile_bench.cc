@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
        [] { return hostile::GifOfManyPictures(1000000); }},
       {"text.png", "1 x 1 PNG with 1,000 zTXt chunks of 4 MB of text",
        [] { return hostile::PngWithTextChunks(1000, 4 << 20); }},
-      {"frames.blm", "BLM movie of 10,000,000 frames of 1 ms", [] { return hostile::BlmOfManyFrames(10000000); }},
+      {"frames.blm", "BLM movie of 10,000,000 frames of 1 ms",
+       [] { return hostile::BlmOfManyFrames(10000000); }},
   };
   std::printf("%-18s %10s %10s %12s  %s\n", "file", "bytes", "median s", "peak KiB", "what");
   bool allDone = true;
@@ -91,8 +92,9 @@ int main(int argc, char** argv) {
       peak = std::max(peak, run.peakKiB);
       allDone &= run.status == 0;
     }
-    std::printf("%-18s %10ju %10.3f %12ld  %s%s\n", c.name, static_cast<std::uintmax_t>(std::filesystem::file_size(path)),
-                runs[1].seconds, peak, c.what, runs[1].status == 0 ? "" : " (FAILED)");
+    std::printf("%-18s %10ju %10.3f %12ld  %s%s\n", c.name,
+                static_cast<std::uintmax_t>(std::filesystem::file_size(path)), runs[1].seconds, peak, c.what,
+                runs[1].status == 0 ? "" : " (FAILED)");
     std::fflush(stdout);
   }
   return allDone ? 0 : 1;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/hostile_files.h"
+#include "tests/support/hostile_files.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/hostile_files.h"
+#include "tests/support/hostile_files.h"
 
 namespace {
 

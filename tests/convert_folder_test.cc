@@ -9,9 +9,9 @@
 #include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
 #include "platform/file_system.h"
-#include "tests/ordinary_user.h"
-#include "tests/recording_file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/ordinary_user.h"
+#include "tests/support/recording_file_system.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

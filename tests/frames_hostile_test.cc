@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/hostile_files.h"
-#include "tests/sanitizer.h"
-#include "tests/test_support.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/sanitizer.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

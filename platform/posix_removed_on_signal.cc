@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <initializer_list>
+#include <iterator>
 
 #include "platform/removed_on_signal.h"
 #include "platform/terminal.h"

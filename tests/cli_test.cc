@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/file_system.h"
 #include "tests/support/run_process.h"
@@ -211,9 +212,11 @@ TEST_F(CliTest, ADestinationThatIsAMovieIsRefusedWithItsReason) {
 // To a pipe or a file a name goes out as its bytes, whatever they are.
 TEST_F(CliTest, NamesGoToAPipeUnchanged) {
   const std::string name = "a\x1b]0;title\x07\x7f\xc3\xa9.txt";
-  WriteFile(work / ("input/" + name), "text");
-  if (!std::filesystem::exists(work.path() / "input" / name))
+  try {
+    WriteFile(work / ("input/" + name), "text");
+  } catch (const std::runtime_error&) {
     GTEST_SKIP() << "this file system takes no control bytes in a name";
+  }
   const auto result = Convert({"input", "VX2.BIN"}, work.path().string());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, name + "\na.blm\nb.txt\n");

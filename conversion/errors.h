@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_numbers.h"
+
 namespace varnolux {
 
 /// Base of the two failures a run raises. The message is kept as bytes: it
@@ -40,14 +42,6 @@ class EConvertError : public ConversionError {
  public:
   using ConversionError::ConversionError;
 };
-
-/// The system's number for a refused access, also raised for a destination
-/// that would empty a movie.
-inline constexpr int kAccessDenied = 5;
-
-/// Error numbers of our own, beside the operating system's.
-inline constexpr int kReadPastEnd = 100;
-inline constexpr int kDiskFull = 101;
 
 /// What every program says when memory runs short, whatever it was doing.
 inline constexpr std::string_view kOutOfMemoryMessage = "Zu wenig Arbeitsspeicher";

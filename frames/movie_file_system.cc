@@ -1,10 +1,8 @@
 #include "frames/movie_file_system.h"
 
-namespace varnolux::frames {
+#include "platform/error_numbers.h"
 
-namespace {
-constexpr int kFileNotFound = 2;
-}
+namespace varnolux::frames {
 
 MovieFileSystem::MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName,
                                  SpilledBytes& frames)

@@ -86,16 +86,16 @@ class FramesHostile : public ::testing::Test {
  protected:
   std::string Put(const std::string& name, const std::string& bytes) {
     const std::string path = work / name;
-    testing::WriteFile(path, bytes);
+    test_support::WriteFile(path, bytes);
     return path;
   }
-  testing::TempFolder work;
+  test_support::TempFolder work;
 };
 
 // Each case would hold about 100 MB or more in a viewer that keeps what it
 // reads; every command streams it in a few MiB.
 TEST_F(FramesHostile, InputsThatWouldHoldMuchStayUnder64MiBInEveryCommand) {
-  if (testing::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory would be measured";
+  if (test_support::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory would be measured";
   const struct {
     std::string name, bytes;
     std::uint64_t frames;

@@ -12,6 +12,9 @@ WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
+# The memory a fuzz target may take, in MB: a case that is not bounded by its
+# input's size fails the run instead of filling the machine.
+FUZZ_RSS_MB ?= 512
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
@@ -57,7 +60,7 @@ fuzz: deps-build deps-fuzz
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts build/fuzz/fuzz/seeds/$$target && \
 	  echo "fuzzing $$target for $(FUZZ_SECONDS) s" && \
-	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=$(FUZZ_RSS_MB) -print_final_stats=1 \
 	    -artifact_prefix=build/fuzz/artifacts/$$target- build/fuzz/corpus/$$target fuzz/corpus/$$target build/fuzz/fuzz/seeds/$$target \
 	    || exit 1; \
 	done
@@ -77,6 +80,8 @@ bench: deps-build deps-bench
 	build/bench/bench/convert-in-memory build/bench/bench-work/corpus-200MB 15
 	build/bench/bench/convert-in-memory build/bench/bench-work/corpus-20MB 15
 	build/bench/bench/conversion_benchmarks --benchmark_min_time=0.2
+	@echo; echo "varnolux-frames info on hostile inputs (median of 3 runs, peak resident size):"
+	build/bench/bench/viewer-hostile-bench build/bench/frames/varnolux-frames build/bench/bench-work/hostile
 	@if command -v xvfb-run >/dev/null; then bench/window_log_bench.sh; else echo "No Xvfb: the window's log timing is left out."; fi
 
 # The Windows executables, cross-built, and their tests run under wine, on a

@@ -87,6 +87,8 @@ class MemoryFileSystem : public FileSystem {
   int Close(FileHandle) override { return 0; }
   // The frame file (handle 0) is none of the movies.
   bool SameFile(FileHandle one, FileHandle other) override { return one == other; }
+  // The frame file is made anew by every run.
+  std::string NonEmptyFileAt(const std::string&) override { return {}; }
   std::vector<std::string> ListFolder(const std::string&) override { return names_; }
   bool IsFolder(const std::string&) override { return true; }
   char Separator() const override { return '/'; }

@@ -10,7 +10,9 @@
 #include "conversion/convert_folder.h"
 #include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
+#include "conversion/shown_name.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ constexpr std::string_view kUsage =
     "line of standard error, for instance:\n"
     "    input/a.blm:9: error: Versuch hinter dem Dateiende zu lesen\n"
     "    varnolux-convert: Versuch hinter dem Dateiende zu lesen\n"
-    "A SOURCE_FOLDER that does not exist is a warning, not a failure.\n"
+    "A SOURCE_FOLDER that does not exist or cannot be read is a warning, not a\n"
+    "failure.\n"
     "\n"
     "Exit status: 0 done, 1 the conversion failed, 2 wrong usage.\n";
 
@@ -93,17 +96,31 @@ int Convert(std::string_view source, std::string_view destinationOperand, bool w
   // line); the checks behind the warnings run only when they are asked for.
   varnolux::ConvertOptions options;
   options.diagnostics.warnings = warnings;
-  options.diagnostics.sink = [](const varnolux::Diagnostic& diagnostic) {
-    varnolux::WriteLine(stderr, varnolux::DiagnosticLine(diagnostic));
+  const bool placesToTerminal = varnolux::StandardErrorIsTerminal();
+  options.diagnostics.sink = [placesToTerminal](const varnolux::Diagnostic& diagnostic) {
+    varnolux::Diagnostic shown = diagnostic;
+    const std::string path = placesToTerminal ? varnolux::ShownName(diagnostic.path) : std::string();
+    if (placesToTerminal) shown.path = path;
+    varnolux::WriteLine(stderr, varnolux::DiagnosticLine(shown));
   };
   options.missingFolderSink = [source](std::string_view) {
     varnolux::WriteLine(
         stderr, "varnolux-convert: warning: " + std::string(source) + ": no such folder, nothing converted");
   };
+  // A name may hold bytes that a terminal acts on; elsewhere it goes out as it is.
+  const bool logToTerminal =
+      log == stdout ? varnolux::StandardOutputIsTerminal() : varnolux::StandardErrorIsTerminal();
+  const auto logName = [log, logToTerminal](std::string_view name) {
+    varnolux::WriteLine(log, logToTerminal ? varnolux::ShownName(name) : std::string(name));
+  };
+  options.unreadableFolderSink = [source](std::string_view, std::string_view reason) {
+    varnolux::WriteLine(stderr, "varnolux-convert: warning: " + std::string(source) +
+                                    ": cannot read the folder (" + std::string(reason) +
+                                    "), nothing converted");
+  };
   try {
     varnolux::ConvertFolder(
-        source, destination, [log](std::string_view name) { varnolux::WriteLine(log, name); },
-        [](std::string_view) {}, options);
+        source, destination, logName, [](std::string_view) {}, options);
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fputs("varnolux-convert: ", stderr);

@@ -30,9 +30,29 @@ void ConvertByExtension(ConversionRun& run, const std::string& path, std::string
   }
 }
 
+bool IsMovieName(std::string_view name) {
+  const std::string key = ExtensionKey(name);
+  return std::any_of(kConverters.begin(), kConverters.end(),
+                     [&](const Converter& converter) { return key == converter.key; });
+}
+
+// Creating the frame file would empty it: a movie named as the destination
+// would be lost, then read as an empty one. Refused before anything is made.
+void RefuseToEmptyAMovie(FileSystem& fileSystem, std::string_view destinationName,
+                         const DiagnosticOptions& diagnostics) {
+  if (destinationName.empty()) return;
+  const std::string destination(destinationName);
+  const std::string file = fileSystem.NonEmptyFileAt(destination);
+  if (file.empty() || (!IsMovieName(destination) && !IsMovieName(file))) return;
+  if (diagnostics.sink)
+    diagnostics.sink(Diagnostic{DiagnosticKind::kError, destinationName, 0, kWouldEmptyAMovie});
+  throw EInOutError(kAccessDenied);
+}
+
 void RunBatch(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
               const TextSink& folderTextSink, const ConvertOptions& options) {
   FileSystem& fileSystem = options.fileSystem ? *options.fileSystem : SystemFileSystem();
+  RefuseToEmptyAMovie(fileSystem, destinationName, options.diagnostics);
   ConversionRun run(fileSystem, options.ioBatchSize);
   OutputFile& output = run.Output();
   output.Open(destinationName);
@@ -43,9 +63,15 @@ void RunBatch(std::string_view folderText, std::string_view destinationName, con
       folderTextSink(folder);
     }
     const std::vector<std::string> names = fileSystem.ListFolder(folder);
-    // Only an empty listing can come from a missing folder.
-    if (names.empty() && options.missingFolderSink && !fileSystem.IsFolder(folder))
-      options.missingFolderSink(folderText);
+    // Only an empty listing can come from a missing or unreadable folder.
+    if (names.empty() && (options.missingFolderSink || options.unreadableFolderSink)) {
+      if (!fileSystem.IsFolder(folder)) {
+        if (options.missingFolderSink) options.missingFolderSink(folderText);
+      } else if (options.unreadableFolderSink) {
+        const std::string reason = fileSystem.FolderReadFailure(folder);
+        if (!reason.empty()) options.unreadableFolderSink(folderText, reason);
+      }
+    }
     for (const std::string& name : names) {
       output.Flush();  // the log never runs ahead of the frame file
       logSink(name);

@@ -14,7 +14,9 @@ namespace varnolux {
 /// Receives one byte string from a run.
 using TextSink = std::function<void(std::string_view)>;
 
-/// Runs one batch: creates or empties the frame file, drops one trailing
+/// Runs one batch: refuses a destination that is an existing movie of at
+/// least one byte (by its name, or by the name its links lead to), creates or
+/// empties the frame file, drops one trailing
 /// separator from the folder text (and reports the shortened text), logs the
 /// name of every file the folder lists and converts each .BLM and .BML movie
 /// into the frame file, in listing order. The first failure ends the run and
@@ -37,6 +39,9 @@ struct ConvertOptions {
   /// Called with the folder text when the source folder does not exist or
   /// is not a folder, so that nothing is converted.
   TextSink missingFolderSink;
+  /// Called with the folder text and the system's reason when the source
+  /// folder exists but cannot be read, so that nothing is converted.
+  std::function<void(std::string_view folderText, std::string_view reason)> unreadableFolderSink;
   /// The conversion's paths: the fast ones and the widest kernel unless a
   /// test chooses others.
   ConversionPaths paths;
@@ -45,6 +50,10 @@ struct ConvertOptions {
 /// The same run, telling the options what they ask for.
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink, const ConvertOptions& options);
+
+/// The place line's words when the destination is an existing movie, which
+/// the run refuses to empty (EInOutError 5, before anything is created).
+inline constexpr std::string_view kWouldEmptyAMovie = "the frame file would empty an existing movie";
 
 /// From the last '.' of the name to its end, a-z as A-Z; empty without a dot.
 std::string ExtensionKey(std::string_view name);

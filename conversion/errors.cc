@@ -27,7 +27,7 @@ std::string InOutErrorMessage(int number) {
 
 std::string ErrorMessage(const std::exception& error) {
   if (const auto* ours = dynamic_cast<const ConversionError*>(&error)) return ours->Message();
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Zu wenig Arbeitsspeicher";
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return std::string(kOutOfMemoryMessage);
   return error.what();
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "platform/error_numbers.h"
 
@@ -41,6 +42,9 @@ class EConvertError : public ConversionError {
  public:
   using ConversionError::ConversionError;
 };
+
+/// What every program says when memory runs short, whatever it was doing.
+inline constexpr std::string_view kOutOfMemoryMessage = "Zu wenig Arbeitsspeicher";
 
 /// The text shown for an I/O error number.
 std::string InOutErrorMessage(int number);

@@ -85,6 +85,11 @@ int MemoryFileSystem::Close(FileHandle file) {
   return 0;
 }
 
+std::string MemoryFileSystem::NonEmptyFileAt(const std::string& path) {
+  const std::string* const bytes = Find(path);
+  return bytes && !bytes->empty() ? path : std::string();
+}
+
 bool MemoryFileSystem::SameFile(FileHandle one, FileHandle other) {
   // Standard output is no file of the folders; a handle not open cannot be told.
   const auto bytesOf = [this](FileHandle file) -> const std::string* {

@@ -34,6 +34,7 @@ class MemoryFileSystem : public FileSystem {
   int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override;
   int Size(FileHandle file, std::uint64_t* size) override;
   int Close(FileHandle file) override;
+  std::string NonEmptyFileAt(const std::string& path) override;
   bool SameFile(FileHandle one, FileHandle other) override;
   std::vector<std::string> ListFolder(const std::string& folder) override;
   bool IsFolder(const std::string& folder) override;

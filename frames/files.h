@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "conversion/errors.h"
 #include "frames/byte_source.h"
 #include "frames/file_error.h"
 #include "platform/sequential_files.h"
@@ -26,7 +27,7 @@ inline std::string FaultReason(const FileFault& fault) {
     case FileFault::Kind::kNoSpace:
       return "no space left on the device";
     case FileFault::Kind::kOutOfMemory:
-      return "out of memory";
+      return std::string(kOutOfMemoryMessage);
     default:
       return SystemErrorText(fault.systemError);
   }

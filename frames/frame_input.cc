@@ -10,8 +10,15 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
   const std::optional<InputKind> byName = name == "-" ? std::nullopt : KindOfName(name);
   kind_ = options.as.value_or(byName.value_or(InputKind::kFrames));
   if (kind_ == InputKind::kBlm || kind_ == InputKind::kBml) {
-    made_ = ConvertMovie(name, kind_, options.warnings);
-    madeSource_.emplace(made_);
+    made_.emplace();
+    try {
+      ConvertMovie(name, kind_, options.warnings, *made_);
+    } catch (const MovieFailed&) {
+      throw;
+    } catch (const FileError& error) {
+      throw FileError(error.what(), error.name().empty() ? name_ : error.name());
+    }
+    made_->StartReading();
     return;
   }
   file_.emplace(name);
@@ -21,15 +28,21 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
     kind_ = InputKind::kPicture;
   if (kind_ != InputKind::kPicture) return;
   try {
-    made_ = FramesOfPicture(*looked_, options.picture);
+    made_.emplace();
+    FramesOfPicture(*looked_, options.picture,
+                    [this](std::span<const std::uint8_t> record) { made_->Write(record); });
+    made_->StartReading();
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? name_ : error.name());
   }
-  madeSource_.emplace(made_);
 }
 
 std::size_t FrameInput::Read(std::span<std::uint8_t> bytes) {
-  return madeSource_ ? madeSource_->Read(bytes) : looked_->Read(bytes);
+  try {
+    return made_ ? made_->Read(bytes) : looked_->Read(bytes);
+  } catch (const FileError& error) {
+    throw FileError(error.what(), error.name().empty() ? name_ : error.name());
+  }
 }
 
 }  // namespace varnolux::frames

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "frames/input_kind.h"
-#include "frames/memory_source.h"
 #include "frames/named_input.h"
 #include "frames/picture_options.h"
 #include "frames/prefixed_source.h"
+#include "frames/spilled_bytes.h"
 
 namespace varnolux::frames {
 
@@ -21,7 +21,8 @@ struct InputOptions {
 };
 
 /// The frame records of a command's FILE, whatever it holds: a frame file is
-/// read as it comes; a movie or a picture is made into frames first.
+/// read as it comes; a movie or a picture is made into frames first, kept
+/// aside in a temporary file (never in memory, however many there are).
 /// Its failures carry its name.
 class FrameInput final : public ByteSource {
  public:
@@ -39,8 +40,7 @@ class FrameInput final : public ByteSource {
   bool standardInput_ = false;
   std::optional<NamedInput> file_;
   std::optional<PrefixedSource> looked_;
-  std::vector<std::uint8_t> made_;
-  std::optional<MemorySource> madeSource_;
+  std::optional<SpilledBytes> made_;
 };
 
 }  // namespace varnolux::frames

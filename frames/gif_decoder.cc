@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ constexpr ScreenPixel kClear = 0xFFFF;
 
 struct ReadState {
   ByteSource* source = nullptr;
+  // Bytes read ahead of giflib, which asks for a few at a time.
+  std::vector<std::uint8_t> block = std::vector<std::uint8_t>(std::size_t{1} << 16);
+  std::size_t position = 0, filled = 0;
   bool ended = false;
   // What the source threw (a failure, an interrupt), kept to be thrown again
   // once giflib has returned: nothing is thrown through the C library.
@@ -32,12 +36,18 @@ extern "C" int ReadGifBytes(GifFileType* gif, GifByteType* bytes, int size) {
   std::size_t total = 0;
   try {
     while (total < static_cast<std::size_t>(size)) {
-      const std::size_t got = state->source->Read({bytes + total, static_cast<std::size_t>(size) - total});
-      if (got == 0) {
-        state->ended = true;
-        break;
+      if (state->position == state->filled) {
+        state->position = 0;
+        state->filled = state->source->Read(state->block);
+        if (state->filled == 0) {
+          state->ended = true;
+          break;
+        }
       }
-      total += got;
+      const std::size_t n = std::min(static_cast<std::size_t>(size) - total, state->filled - state->position);
+      std::copy_n(state->block.begin() + static_cast<std::ptrdiff_t>(state->position), n, bytes + total);
+      state->position += n;
+      total += n;
     }
   } catch (...) {
     state->failure = std::current_exception();
@@ -57,6 +67,16 @@ struct OpenGif {
 [[noreturn]] void Fail(const ReadState& state, int error) {
   if (state.failure) std::rethrow_exception(state.failure);
   if (state.ended) throw FileError("not a whole GIF: the file ends too soon");
+  switch (error) {
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+      throw std::bad_alloc();
+    // giflib says "read failed" of a code size over 8 bits when no read failed.
+    case D_GIF_ERR_READ_FAILED:
+    case D_GIF_ERR_IMAGE_DEFECT:
+      throw FileError("not a readable GIF: the compressed (LZW) data of a picture is broken");
+    default:
+      break;
+  }
   const char* text = GifErrorString(error);
   throw FileError(std::string("not a readable GIF: ") + (text ? text : "error " + std::to_string(error)));
 }
@@ -77,48 +97,79 @@ std::uint32_t InterlacedRow(std::uint32_t k, std::uint32_t height) {
   return height;
 }
 
+// The screen, and the frame it makes kept up to date as its pixels change,
+// so that a picture costs the pixels it changes and the 144 of the frame,
+// never the whole screen. The frame's sums are whole numbers (each share in
+// units of 2^-20), so that no change leaves a rounding error behind.
 class Screen {
  public:
-  Screen(std::uint32_t width, std::uint32_t height)
-      : width_(width), height_(height), pixels_(std::size_t{width} * height, kClear) {}
+  Screen(std::uint32_t width, std::uint32_t height, const PictureFitter& fitter, bool invert)
+      : width_(width), invert_(invert), pixels_(std::size_t{width} * height, kClear) {
+    rowShares_.reserve(height);
+    for (std::uint32_t y = 0; y < height; ++y) rowShares_.push_back(Whole(fitter.RowShares(y)));
+    columnShares_.reserve(width);
+    for (std::uint32_t x = 0; x < width; ++x) columnShares_.push_back(Whole(fitter.ColumnShares(x)));
+  }
+
+  void Set(std::uint32_t x, std::uint32_t y, ScreenPixel value) {
+    ScreenPixel& pixel = pixels_[std::size_t{y} * width_ + x];
+    const std::int64_t change = Grey(value) - Grey(pixel);
+    pixel = value;
+    if (change == 0) return;
+    for (const WholeShare& row : rowShares_[y])
+      for (const WholeShare& column : columnShares_[x])
+        sums_[PixelIndex(column.target, row.target)] += change * row.weight * column.weight;
+  }
+  ScreenPixel At(std::uint32_t x, std::uint32_t y) const { return pixels_[std::size_t{y} * width_ + x]; }
 
   void Clear(const Rectangle& area) {
     for (std::uint32_t y = area.top; y < area.top + area.height; ++y)
-      std::fill_n(Row(y) + area.left, area.width, kClear);
+      for (std::uint32_t x = area.left; x < area.left + area.width; ++x) Set(x, y, kClear);
   }
   std::vector<ScreenPixel> Save(const Rectangle& area) const {
     std::vector<ScreenPixel> saved;
     saved.reserve(std::size_t{area.width} * area.height);
     for (std::uint32_t y = area.top; y < area.top + area.height; ++y)
-      saved.insert(saved.end(), Row(y) + area.left, Row(y) + area.left + area.width);
+      for (std::uint32_t x = area.left; x < area.left + area.width; ++x) saved.push_back(At(x, y));
     return saved;
   }
   void Restore(const Rectangle& area, const std::vector<ScreenPixel>& saved) {
-    for (std::uint32_t y = 0; y < area.height; ++y)
-      std::copy_n(saved.begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * area.width), area.width,
-                  Row(area.top + y) + area.left);
+    std::size_t at = 0;
+    for (std::uint32_t y = area.top; y < area.top + area.height; ++y)
+      for (std::uint32_t x = area.left; x < area.left + area.width; ++x) Set(x, y, saved[at++]);
   }
-  ScreenPixel* Row(std::uint32_t y) { return pixels_.data() + std::size_t{y} * width_; }
-  const ScreenPixel* Row(std::uint32_t y) const { return pixels_.data() + std::size_t{y} * width_; }
 
   // What the screen shows now, fitted.
-  FrameGreys Fitted(PictureFitter& fitter, bool invert) const {
-    std::vector<float> greys(width_);
-    for (std::uint32_t y = 0; y < height_; ++y) {
-      if (!fitter.Wants(y)) continue;
-      const ScreenPixel* row = Row(y);
-      for (std::uint32_t x = 0; x < width_; ++x) {
-        const float grey = row[x] / 256.0f;
-        greys[x] = row[x] == kClear ? 0 : invert ? 255 - grey : grey;
-      }
-      fitter.AddRow(y, greys);
-    }
-    return fitter.Take();
+  FrameGreys Fitted() const {
+    FrameGreys greys{};
+    for (std::size_t i = 0; i < kPixelBytes; ++i)
+      greys[i] = static_cast<float>(static_cast<double>(sums_[i]) / (kWholeShare * kWholeShare * 256.0));
+    return greys;
   }
 
  private:
-  std::uint32_t width_, height_;
+  static constexpr std::int64_t kWholeShare = std::int64_t{1} << 20;
+  struct WholeShare {
+    int target;
+    std::int64_t weight;
+  };
+  static std::vector<WholeShare> Whole(const std::vector<PictureFitter::Share>& shares) {
+    std::vector<WholeShare> whole;
+    for (const PictureFitter::Share& share : shares)
+      whole.push_back({share.target, std::llround(share.weight * kWholeShare)});
+    return whole;
+  }
+  // A pixel's grey times 256; nothing drawn is dark, inverted or not.
+  std::int64_t Grey(ScreenPixel pixel) const {
+    if (pixel == kClear) return 0;
+    return invert_ ? 255 * 256 - std::int64_t{pixel} : pixel;
+  }
+
+  std::uint32_t width_;
+  bool invert_;
   std::vector<ScreenPixel> pixels_;
+  std::vector<std::vector<WholeShare>> rowShares_, columnShares_;
+  std::array<std::int64_t, kPixelBytes> sums_{};
 };
 
 std::string Size(std::uint64_t width, std::uint64_t height) {
@@ -144,8 +195,8 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
     throw FileError("the GIF's screen is " + Size(width, height) + ", more than the " +
                     std::to_string(options.maxCanvasPixels) + " pixels taken");
 
-  Screen screen(width, height);
-  PictureFitter fitter(width, height, options);
+  const PictureFitter fitter(width, height, options);
+  Screen screen(width, height, fitter, options.invert);
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   int disposalBefore = DISPOSAL_UNSPECIFIED;
   Rectangle areaBefore;
@@ -205,13 +256,12 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
       if (DGifGetLine(gif, line.data(), static_cast<int>(pictureWidth)) == GIF_ERROR) Fail(state, gif->Error);
       const std::uint32_t y = top + (desc.Interlace ? InterlacedRow(k, pictureHeight) : k);
       if (y >= height) continue;
-      ScreenPixel* row = screen.Row(y);
       for (std::uint32_t x = 0; x < area.width && left + x < width; ++x) {
         if (static_cast<int>(line[x]) == control.TransparentColor) continue;
-        row[left + x] = greys[line[x]];
+        screen.Set(left + x, y, greys[line[x]]);
       }
     }
-    movie.Add(LevelsOf(screen.Fitted(fitter, options.invert), options.dither),
+    movie.Add(LevelsOf(screen.Fitted(), options.dither),
               GifDelayMilliseconds(static_cast<std::uint16_t>(control.DelayTime)));
     ++pictures;
     disposalBefore = control.DisposalMode;

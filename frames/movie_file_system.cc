@@ -1,31 +1,33 @@
 #include "frames/movie_file_system.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/error_numbers.h"
 
 namespace varnolux::frames {
 
-MovieFileSystem::MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName)
-    : FileSystemWrapper(target), moviePath_(std::move(moviePath)), listedName_(std::move(listedName)) {}
-
-MovieFileSystem::MovieFileSystem(FileSystem& target, std::vector<char> movieBytes, std::string listedName)
+MovieFileSystem::MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName,
+                                 SpilledBytes& frames)
     : FileSystemWrapper(target),
-      held_(true),
-      movieBytes_(std::move(movieBytes)),
-      listedName_(std::move(listedName)) {}
+      moviePath_(std::move(moviePath)),
+      listedName_(std::move(listedName)),
+      frames_(frames) {}
+
+MovieFileSystem::MovieFileSystem(FileSystem& target, SpilledBytes& movieBytes, std::string listedName,
+                                 SpilledBytes& frames)
+    : FileSystemWrapper(target),
+      movieBytes_(&movieBytes),
+      listedName_(std::move(listedName)),
+      frames_(frames) {}
 
 int MovieFileSystem::OpenForReading(const std::string& path, FileHandle* file) {
   if (path != ListedPath()) return kFileNotFound;
-  if (!held_) return target().OpenForReading(moviePath_, file);
-  movieRead_ = 0;
+  if (!movieBytes_) return target().OpenForReading(moviePath_, file);
+  movieBytes_->StartReading();
   *file = kHeldMovieHandle;
   return 0;
 }
 
+// One run makes the frame file once, empty.
 int MovieFileSystem::CreateForWriting(const std::string&, FileHandle* file) {
-  frames_.clear();
   *file = kFramesHandle;
   return 0;
 }
@@ -36,26 +38,24 @@ int MovieFileSystem::Read(FileHandle file, std::span<char> bytes, std::size_t* g
     return 0;
   }
   if (file != kHeldMovieHandle) return target().Read(file, bytes, got);
-  *got = std::min(bytes.size(), movieBytes_.size() - movieRead_);
-  std::memcpy(bytes.data(), movieBytes_.data() + movieRead_, *got);
-  movieRead_ += *got;
+  *got = movieBytes_->Read({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
   return 0;
 }
 
 int MovieFileSystem::Write(FileHandle file, std::span<const char> bytes, std::size_t* took) {
   if (file != kFramesHandle) return target().Write(file, bytes, took);
-  frames_.insert(frames_.end(), bytes.begin(), bytes.end());
+  frames_.Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   *took = bytes.size();
   return 0;
 }
 
 int MovieFileSystem::Size(FileHandle file, std::uint64_t* size) {
   if (file == kFramesHandle) {
-    *size = frames_.size();
+    *size = frames_.Size();
     return 0;
   }
   if (file == kHeldMovieHandle) {
-    *size = movieBytes_.size();
+    *size = movieBytes_->Size();
     return 0;
   }
   return target().Size(file, size);

@@ -4,27 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "frames/spilled_bytes.h"
 #include "platform/file_system.h"
 
 namespace varnolux::frames {
 
 /// The file system of one movie's conversion: a folder that lists only the
 /// movie, under a name whose extension picks its converter; the movie read
-/// from its file, or from bytes held in memory; the frame file kept in memory.
+/// from its file, or from bytes kept aside (what a pipe gave); the frame file
+/// kept aside in a temporary file, however long the movie.
 class MovieFileSystem final : public FileSystemWrapper {
  public:
   /// The folder text to convert and the path the run gives the movie in it.
   static constexpr std::string_view kFolder = "movie";
 
-  /// The movie's file (its path as given), read through target.
-  MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName);
-  /// The movie's bytes, held.
-  MovieFileSystem(FileSystem& target, std::vector<char> movieBytes, std::string listedName);
+  /// The movie's file (its path as given), read through target; the frames go to frames.
+  MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName, SpilledBytes& frames);
+  /// The movie's bytes, kept aside and ready to be read.
+  MovieFileSystem(FileSystem& target, SpilledBytes& movieBytes, std::string listedName, SpilledBytes& frames);
 
   /// The path the run builds for the movie, to be told as the movie's name.
   std::string ListedPath() const { return std::string(kFolder) + Separator() + listedName_; }
-  /// Every byte the run wrote to the frame file.
-  std::vector<std::uint8_t>& Frames() { return frames_; }
 
   int OpenForReading(const std::string& path, FileHandle* file) override;
   int CreateForWriting(const std::string& path, FileHandle* file) override;
@@ -33,6 +33,8 @@ class MovieFileSystem final : public FileSystemWrapper {
   int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override;
   int Size(FileHandle file, std::uint64_t* size) override;
   int Close(FileHandle file) override;
+  /// The frame file is this file system's own, and never a movie to keep.
+  std::string NonEmptyFileAt(const std::string&) override { return {}; }
   bool SameFile(FileHandle one, FileHandle other) override;
   std::vector<std::string> ListFolder(const std::string& folder) override;
   bool IsFolder(const std::string& folder) override { return folder == kFolder; }
@@ -43,11 +45,9 @@ class MovieFileSystem final : public FileSystemWrapper {
   static bool IsOwn(FileHandle file) { return file == kFramesHandle || file == kHeldMovieHandle; }
 
   std::string moviePath_;
-  bool held_ = false;
-  std::vector<char> movieBytes_;
-  std::size_t movieRead_ = 0;
+  SpilledBytes* movieBytes_ = nullptr;  // null when the movie is read from its file
   std::string listedName_;
-  std::vector<std::uint8_t> frames_;
+  SpilledBytes& frames_;
 };
 
 }  // namespace varnolux::frames

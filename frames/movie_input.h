@@ -6,6 +6,7 @@
 
 #include "frames/file_error.h"
 #include "frames/input_kind.h"
+#include "frames/spilled_bytes.h"
 
 namespace varnolux::frames {
 
@@ -22,11 +23,13 @@ class MovieFailed : public FileError {
   std::string message_;
 };
 
-/// The frame file of a BLM or BML movie (kind), converted in memory exactly
+/// The frame file of a BLM or BML movie (kind), converted into frames exactly
 /// as varnolux-convert converts a folder that holds only this movie. name is
-/// the movie's file, "-" for standard input. Failures and, with warnings,
-/// the warnings are written to standard error as "PATH:LINE: ...", the path
-/// being name. Throws MovieFailed.
-std::vector<std::uint8_t> ConvertMovie(const std::string& name, InputKind kind, bool warnings);
+/// the movie's file, "-" for standard input; a movie that is no regular file
+/// (standard input, a named pipe) is read once, to its end, and kept aside
+/// first. Failures and, with warnings, the warnings are written to standard
+/// error as "PATH:LINE: ...", the path being name. Throws MovieFailed, or
+/// FileError when the movie cannot be read.
+void ConvertMovie(const std::string& name, InputKind kind, bool warnings, SpilledBytes& frames);
 
 }  // namespace varnolux::frames

@@ -15,8 +15,11 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
 /// Reads a PNG a row at a time and adds it, fitted, to the movie. Throws FileError.
 void ReadPng(ByteSource& source, const PictureOptions& options, PictureMovie& movie);
 
-/// The frame records of a GIF or PNG, told apart by its signature. Throws
-/// FileError, also for bytes that are neither.
+/// The frame records of a GIF or PNG, told apart by its signature, each
+/// handed to sink as it is made. Throws FileError, also for bytes that are
+/// neither.
+void FramesOfPicture(ByteSource& source, const PictureOptions& options, const RecordSink& sink);
+/// The same records gathered, for a picture known to be small.
 std::vector<std::uint8_t> FramesOfPicture(ByteSource& source, const PictureOptions& options);
 
 }  // namespace varnolux::frames

@@ -68,6 +68,16 @@ std::int64_t PictureFitter::NearestPixel(const Axis& axis, int target) {
   return at < 0 || at >= axis.size ? -1 : static_cast<std::int64_t>(at);
 }
 
+std::vector<PictureFitter::Share> PictureFitter::Shares(const Axis& axis, std::uint32_t pixel) const {
+  std::vector<Share> shares;
+  for (int target = 0; target < axis.targets; ++target) {
+    const double weight = resample_ == Resample::kNearest ? (NearestPixel(axis, target) == pixel ? 1.0 : 0.0)
+                                                          : Weight(axis, target, pixel);
+    if (weight > 0) shares.push_back({target, weight});
+  }
+  return shares;
+}
+
 bool PictureFitter::Wants(std::uint32_t y) const {
   for (int row = 0; row < kRows; ++row) {
     if (resample_ == Resample::kNearest ? NearestPixel(rows_, row) == y : Weight(rows_, row, y) > 0)

@@ -34,6 +34,17 @@ class PictureFitter {
 
   Resample resample() const { return resample_; }
 
+  /// What a picture row (or column) adds to each target row (or column) it
+  /// reaches: a frame pixel is the sum over picture pixels of grey times row
+  /// share times column share, as AddRow sums it. For a picture that changes
+  /// a few pixels at a time, whose frame is kept up to date by the changes.
+  struct Share {
+    int target;
+    double weight;
+  };
+  std::vector<Share> RowShares(std::uint32_t y) const { return Shares(rows_, y); }
+  std::vector<Share> ColumnShares(std::uint32_t x) const { return Shares(columns_, x); }
+
  private:
   // Where target pixel t's span begins in picture coordinates along one axis,
   // and how much of a target pixel one picture pixel is.
@@ -48,6 +59,7 @@ class PictureFitter {
   static Overlap Covered(const Axis& axis, int target);
   static double Weight(const Axis& axis, int target, std::uint32_t pixel);
   static std::int64_t NearestPixel(const Axis& axis, int target);
+  std::vector<Share> Shares(const Axis& axis, std::uint32_t pixel) const;
 
   Axis columns_, rows_;
   Resample resample_;

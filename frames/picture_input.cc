@@ -5,10 +5,10 @@
 
 namespace varnolux::frames {
 
-std::vector<std::uint8_t> FramesOfPicture(ByteSource& source, const PictureOptions& options) {
+void FramesOfPicture(ByteSource& source, const PictureOptions& options, const RecordSink& sink) {
   PrefixedSource looked(source);
   const std::span<const std::uint8_t> head = looked.Look(kSignatureBytes);
-  PictureMovie movie;
+  PictureMovie movie(sink, options.stillMilliseconds);
   if (LooksLikeGif(head)) {
     ReadGif(looked, options, movie);
   } else if (LooksLikePng(head)) {
@@ -16,7 +16,15 @@ std::vector<std::uint8_t> FramesOfPicture(ByteSource& source, const PictureOptio
   } else {
     throw FileError("is neither a GIF nor a PNG picture");
   }
-  return movie.Records(options.stillMilliseconds);
+  movie.Finish();
+}
+
+std::vector<std::uint8_t> FramesOfPicture(ByteSource& source, const PictureOptions& options) {
+  std::vector<std::uint8_t> records;
+  FramesOfPicture(source, options, [&](std::span<const std::uint8_t> record) {
+    records.insert(records.end(), record.begin(), record.end());
+  });
+  return records;
 }
 
 }  // namespace varnolux::frames

@@ -8,28 +8,35 @@ std::uint64_t GifDelayMilliseconds(std::uint16_t delay) {
   return delay <= 1 ? 100 : std::uint64_t{delay} * 10;
 }
 
+PictureMovie::PictureMovie(RecordSink sink, std::uint64_t stillMilliseconds)
+    : sink_(std::move(sink)), stillMilliseconds_(stillMilliseconds) {}
+
 void PictureMovie::Add(const std::array<std::uint8_t, kPixelBytes>& levels, std::uint64_t milliseconds) {
-  frames_.push_back({levels, milliseconds});
+  if (held_) Write(*held_, held_->milliseconds);
+  held_ = Frame{levels, milliseconds};
+  ++frames_;
 }
 
-std::vector<std::uint8_t> PictureMovie::Records(std::uint64_t stillMilliseconds) const {
-  std::vector<std::uint8_t> records;
-  std::uint64_t elapsed = 0, ticksWritten = 0;
-  for (const Frame& frame : frames_) {
-    elapsed += frames_.size() == 1 ? stillMilliseconds : frame.milliseconds;
-    // The whole ticks nearest the time elapsed, halves up; at least one a frame.
-    const std::uint64_t due =
-        std::max((elapsed + kTickMilliseconds / 2) / kTickMilliseconds, ticksWritten + 1);
-    for (std::uint64_t left = due - ticksWritten; left > 0;) {
-      const auto ticks = static_cast<std::uint16_t>(std::min<std::uint64_t>(left, kMaxMovieTicks));
-      records.push_back(static_cast<std::uint8_t>(ticks & 0xFF));
-      records.push_back(static_cast<std::uint8_t>(ticks >> 8));
-      records.insert(records.end(), frame.levels.begin(), frame.levels.end());
-      left -= ticks;
-    }
-    ticksWritten = due;
+void PictureMovie::Finish() {
+  if (held_) Write(*held_, frames_ == 1 ? stillMilliseconds_ : held_->milliseconds);
+  held_.reset();
+}
+
+void PictureMovie::Write(const Frame& frame, std::uint64_t milliseconds) {
+  elapsed_ += milliseconds;
+  // The whole ticks nearest the time elapsed, halves up; at least one a frame.
+  const std::uint64_t due =
+      std::max((elapsed_ + kTickMilliseconds / 2) / kTickMilliseconds, ticksWritten_ + 1);
+  std::array<std::uint8_t, kRecordBytes> record{};
+  std::copy(frame.levels.begin(), frame.levels.end(), record.begin() + kTickBytes);
+  for (std::uint64_t left = due - ticksWritten_; left > 0;) {
+    const auto ticks = static_cast<std::uint16_t>(std::min<std::uint64_t>(left, kMaxMovieTicks));
+    record[0] = static_cast<std::uint8_t>(ticks & 0xFF);
+    record[1] = static_cast<std::uint8_t>(ticks >> 8);
+    sink_(record);
+    left -= ticks;
   }
-  return records;
+  ticksWritten_ = due;
 }
 
 }  // namespace varnolux::frames

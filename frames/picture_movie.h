@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <functional>
+#include <optional>
+#include <span>
 
 #include "conversion/frame_layout.h"
 
@@ -15,23 +17,35 @@ std::uint64_t GifDelayMilliseconds(std::uint16_t delay);
 /// The longest frame a movie can give: its duration in ms wraps at 16 bits.
 inline constexpr std::uint16_t kMaxMovieTicks = 65535 / kTickMilliseconds;
 
+/// Where frame records go as they are made.
+using RecordSink = std::function<void(std::span<const std::uint8_t>)>;
+
 /// The frames of a picture, each with how long it is shown, made into frame
-/// records of whole ticks. The rounding is carried from frame to frame, so
-/// the movie's total stays within half a tick of the picture's.
+/// records of whole ticks as they come: only the last frame is held, since a
+/// picture of one frame is shown for a time of its own. The rounding is
+/// carried from frame to frame, so the movie's total stays within half a
+/// tick of the picture's. A frame longer than kMaxMovieTicks becomes several.
 class PictureMovie {
  public:
+  /// A picture of one frame is shown for stillMilliseconds instead of its own time.
+  PictureMovie(RecordSink sink, std::uint64_t stillMilliseconds);
+
   void Add(const std::array<std::uint8_t, kPixelBytes>& levels, std::uint64_t milliseconds);
-  std::size_t Frames() const { return frames_.size(); }
-  /// The frame records; a picture of one frame is shown for stillMilliseconds
-  /// instead. A frame longer than kMaxMovieTicks becomes several.
-  std::vector<std::uint8_t> Records(std::uint64_t stillMilliseconds) const;
+  std::uint64_t Frames() const { return frames_; }
+  /// Writes the frame held back.
+  void Finish();
 
  private:
   struct Frame {
     std::array<std::uint8_t, kPixelBytes> levels;
     std::uint64_t milliseconds;
   };
-  std::vector<Frame> frames_;
+  void Write(const Frame& frame, std::uint64_t milliseconds);
+
+  RecordSink sink_;
+  std::uint64_t stillMilliseconds_;
+  std::optional<Frame> held_;
+  std::uint64_t frames_ = 0, elapsed_ = 0, ticksWritten_ = 0;
 };
 
 }  // namespace varnolux::frames

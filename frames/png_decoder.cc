@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,13 @@ bool ReadHeader(png_structp png, png_infop info, std::uint32_t maxSide, Header* 
   // A side over the limit fails in the header, before any row is made.
   png_set_user_limits(png, maxSide, maxSide);
   png_set_chunk_malloc_max(png, 1 << 22);
+  // Text, profiles and other chunks that say nothing of the pixels are passed
+  // over unread, so that a file of many large ones costs its bytes, no memory
+  // and no decompression; what libpng keeps of the rest is capped.
+  static constexpr png_byte kPassedOver[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kPassedOver, (sizeof kPassedOver - 1) / 5);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_chunk_cache_max(png, 32);
   png_read_info(png, info);
   int depth = 0, colour = 0;
   png_get_IHDR(png, info, &header->width, &header->height, &depth, &colour, &header->interlace, nullptr,
@@ -89,6 +97,7 @@ bool ReadRows(png_structp png, png_bytepp rows, png_uint_32 count) {
 
 [[noreturn]] void Fail(const ReadStruct& read) {
   if (read.failure) std::rethrow_exception(read.failure);
+  if (read.error.find("ut of memory") != std::string::npos) throw std::bad_alloc();
   if (read.ended) throw FileError("not a whole PNG: the file ends too soon");
   throw FileError("not a readable PNG: " + read.error);
 }
@@ -110,7 +119,7 @@ void ReadPng(ByteSource& source, const PictureOptions& options, PictureMovie& mo
   read.source = &source;
   read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, NoteReadError, NoteReadWarning);
   if (read.png) read.info = png_create_info_struct(read.png);
-  if (!read.info) throw FileError("cannot read the PNG: out of memory");
+  if (!read.info) throw std::bad_alloc();
   png_set_read_fn(read.png, &read, ReadPngBytes);
 
   Header header;

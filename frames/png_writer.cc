@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <new>
 #include <string>
 
 #include "frames/file_error.h"
@@ -49,7 +50,7 @@ void WritePng(std::FILE* file, int width, int height, const std::vector<Rgb>& pa
   WriteStruct write;
   write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, NoteError, IgnoreWarning);
   if (write.png) write.info = png_create_info_struct(write.png);
-  if (!write.info) throw FileError("cannot write the PNG: out of memory");
+  if (!write.info) throw std::bad_alloc();
 
   std::vector<png_color> colours;
   for (const Rgb& colour : palette) colours.push_back({colour.red, colour.green, colour.blue});

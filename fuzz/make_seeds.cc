@@ -3,12 +3,17 @@
 // in big blocks are reached, with the usual breaks in their layout here and
 // there (other lines between frames, rows short, long or indented, odd
 // durations, depth changes, frames cut off) and, for some, a failure in the
-// second half. The same bytes on every run.
+// second half. Beside them, the picture target's hostile shapes: a big
+// screen with tiny pictures, countless extensions or pictures, a PNG full
+// of text chunks, codes too wide; each after the byte that picks the
+// fitting. The same bytes on every run.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/hostile_files.h"
 
 namespace {
 
@@ -153,6 +158,21 @@ bool Write(const std::filesystem::path& folder, const std::string& name, const s
   return static_cast<bool>(out);
 }
 
+// The fuzz target takes screens up to 65536 pixels: the big screen is 256 x 256.
+bool WritePictures(const std::filesystem::path& root) {
+  namespace hostile = varnolux::hostile;
+  const std::filesystem::path picture = root / "picture";
+  const std::string options(1, '\x05');  // cover, area resampling
+  return Write(picture, "big_screen_tiny_pictures",
+               options + hostile::GifOfTinyPicturesOnAHugeScreen(256, 2000)) &&
+         Write(picture, "many_control_blocks", options + hostile::GifOfManyExtensions(20000, true)) &&
+         Write(picture, "many_extensions",
+               std::string(1, '\x80') + hostile::GifOfManyExtensions(20000, false)) &&
+         Write(picture, "many_pictures", options + hostile::GifOfManyPictures(5000)) &&
+         Write(picture, "codes_too_wide", options + hostile::GifWithBrokenCodeSize()) &&
+         Write(picture, "text_chunks", options + hostile::PngWithTextChunks(200, 1 << 20));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,7 +187,8 @@ int main(int argc, char** argv) {
                        Write(blm, "many_frames_cut_off", Blm(3, "\n", Ending::kCutOff)) &&
                        Write(bml, "many_frames_lf", Bml(4, "\n", Ending::kWhole)) &&
                        Write(bml, "many_frames_crlf_bad_duration", Bml(5, "\r\n", Ending::kFailingNumber)) &&
-                       Write(bml, "many_frames_bad_bits", Bml(6, "\n", Ending::kFailingDepth));
+                       Write(bml, "many_frames_bad_bits", Bml(6, "\n", Ending::kFailingDepth)) &&
+                       WritePictures(argv[1]);
   if (!written) {
     std::fprintf(stderr, "%s: cannot write the seeds\n", argv[0]);
     return 1;

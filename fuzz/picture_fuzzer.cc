@@ -3,7 +3,7 @@
 // 3276 ticks. The first byte picks the fitting, the resampling, the dither and
 // the inversion; the screens taken are kept small so that runs stay fast.
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "frames/file_error.h"
 #include "frames/memory_source.h"
@@ -21,19 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.maxCanvasPixels = 1 << 16;
   options.maxSide = 1024;
   frames::MemorySource source({data + 1, size - 1}, data[0] & 128 ? 3 : SIZE_MAX);
-  std::vector<std::uint8_t> records;
+  // Each record is checked as it comes and none is kept: a picture that
+  // makes frames without end runs into the fuzzer's memory limit only if the
+  // decoding itself holds them.
+  std::uint64_t records = 0;
+  const auto check = [&](std::span<const std::uint8_t> record) {
+    if (record.size() != kRecordBytes) fuzz::Fail("not whole records");
+    const std::uint16_t ticks = TicksFromBytes(record[0], record[1]);
+    if (ticks == 0 || ticks > 3276) fuzz::Fail("a frame of no movie's length");
+    for (std::size_t i = kTickBytes; i < kRecordBytes; ++i)
+      if (record[i] > kBrightestLevel) fuzz::Fail("a level above 7");
+    ++records;
+  };
   try {
-    records = frames::FramesOfPicture(source, options);
+    frames::FramesOfPicture(source, options, check);
   } catch (const frames::FileError& error) {
     if (std::string(error.what()).empty()) fuzz::Fail("a refusal without a reason");
     return 0;
   }
-  if (records.empty() || records.size() % kRecordBytes != 0) fuzz::Fail("not whole records");
-  for (std::size_t at = 0; at < records.size(); at += kRecordBytes) {
-    const std::uint16_t ticks = TicksFromBytes(records[at], records[at + 1]);
-    if (ticks == 0 || ticks > 3276) fuzz::Fail("a frame of no movie's length");
-    for (std::size_t i = kTickBytes; i < kRecordBytes; ++i)
-      if (records[at + i] > kBrightestLevel) fuzz::Fail("a level above 7");
-  }
+  if (records == 0) fuzz::Fail("no frame");
   return 0;
 }

@@ -33,6 +33,11 @@ class FileSystem {
   virtual int Size(FileHandle file, std::uint64_t* size) = 0;
   /// Closes the file; the handle is released even when this fails.
   virtual int Close(FileHandle file) = 0;
+  /// When path names an existing regular file of at least one byte, the path
+  /// of the file it leads to after symbolic links (path itself when no link
+  /// is on the way); empty when there is no such file. It never fails: what
+  /// cannot be found out is no such file.
+  virtual std::string NonEmptyFileAt(const std::string& path) = 0;
   /// Whether two open files are one and the same file, whatever names they
   /// were opened by (links included). It never fails: when the system cannot
   /// tell, the answer is yes, so that a caller who must treat them alike when
@@ -44,6 +49,9 @@ class FileSystem {
   /// Whether the folder, as ListFolder takes it, exists and is a folder
   /// (after following symbolic links). It never fails.
   virtual bool IsFolder(const std::string& folder) = 0;
+  /// When the folder exists but cannot be listed (no permission), the
+  /// system's words for why; empty when it can be, or does not exist.
+  virtual std::string FolderReadFailure(const std::string&) { return {}; }
   /// The byte that ends a folder text and joins a folder to a name.
   virtual char Separator() const = 0;
 };
@@ -69,11 +77,15 @@ class FileSystemWrapper : public FileSystem {
   }
   int Size(FileHandle file, std::uint64_t* size) override { return target_.Size(file, size); }
   int Close(FileHandle file) override { return target_.Close(file); }
+  std::string NonEmptyFileAt(const std::string& path) override { return target_.NonEmptyFileAt(path); }
   bool SameFile(FileHandle one, FileHandle other) override { return target_.SameFile(one, other); }
   std::vector<std::string> ListFolder(const std::string& folder) override {
     return target_.ListFolder(folder);
   }
   bool IsFolder(const std::string& folder) override { return target_.IsFolder(folder); }
+  std::string FolderReadFailure(const std::string& folder) override {
+    return target_.FolderReadFailure(folder);
+  }
   char Separator() const override { return target_.Separator(); }
 
  protected:

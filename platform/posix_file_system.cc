@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
+#include "platform/file_fault.h"
 #include "platform/file_system.h"
 #include "platform/posix_error_number.h"
 
@@ -88,6 +91,15 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
+  std::string NonEmptyFileAt(const std::string& path) override {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+      return {};
+    // The name at the end of the links, which may say what the file is when the link's own does not.
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+  }
+
   bool SameFile(FileHandle one, FileHandle other) override {
     struct stat first {
     }, second{};
@@ -123,6 +135,16 @@ class PosixFileSystem final : public FileSystem {
   bool IsFolder(const std::string& folder) override {
     struct stat info {};
     return ::stat((folder + '/').c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  std::string FolderReadFailure(const std::string& folder) override {
+    DIR* const dir = ::opendir((folder + '/').c_str());
+    if (dir) {
+      ::closedir(dir);
+      return {};
+    }
+    const int error = errno;
+    return error == ENOENT || error == ENOTDIR ? std::string() : SystemErrorText(error);
   }
 
   char Separator() const override { return '/'; }

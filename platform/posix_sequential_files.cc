@@ -98,6 +98,7 @@ ReplacingFile::~ReplacingFile() {
     std::fclose(stream_);
     ::unlink(temporary_.c_str());
   }
+  removedOnSignal_.Release();
 }
 
 FileFault ReplacingFile::Create(const std::string& target) {
@@ -112,6 +113,7 @@ FileFault ReplacingFile::Create(const std::string& target) {
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return Fault(errno);
   temporary_ = pattern.data();
+  removedOnSignal_.Watch(temporary_);
   // mkstemp makes the file for its owner alone; the file gets the usual rights.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -121,6 +123,7 @@ FileFault ReplacingFile::Create(const std::string& target) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary_.c_str());
+    removedOnSignal_.Release();
     return Fault(error);
   }
   return {};
@@ -134,14 +137,14 @@ FileFault ReplacingFile::Commit() {
   stream_ = nullptr;
   if (!flushed || !closed) {
     ::unlink(temporary_.c_str());
+    removedOnSignal_.Release();
     return Fault(error);
   }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary_.c_str());
-    return Fault(error);
-  }
-  return {};
+  const bool renamed = ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  error = errno;
+  if (!renamed) ::unlink(temporary_.c_str());
+  removedOnSignal_.Release();
+  return renamed ? FileFault{} : Fault(error);
 }
 
 }  // namespace varnolux

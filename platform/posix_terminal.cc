@@ -18,6 +18,8 @@ extern "C" void NoteInterrupt(int) { interrupted = 1; }
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 bool EnableTerminalSequences() { return true; }
 
 // Without SA_RESTART: a call that waits (a read, a write to a terminal that

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/file_fault.h"
+#include "platform/removed_on_signal.h"
 
 namespace varnolux {
 
@@ -41,7 +42,8 @@ class SequentialInput {
 
 /// A file written under a temporary name beside its target and renamed into
 /// place by Commit, so that a failure never leaves half a file under the
-/// target's name. Without Commit the temporary file is removed.
+/// target's name. Without Commit the temporary file is removed, also when
+/// a signal ends the program while the file is written.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -61,6 +63,7 @@ class ReplacingFile {
   std::string target_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
+  RemovedOnSignal removedOnSignal_;
 };
 
 }  // namespace varnolux

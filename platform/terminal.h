@@ -6,6 +6,8 @@ namespace varnolux {
 
 /// Whether standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();
+/// Whether standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
 
 /// Lets the terminal on standard output take colour and cursor sequences
 /// (on Windows, the console's virtual-terminal mode). False when it cannot.

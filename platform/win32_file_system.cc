@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/error_numbers.h"
+#include "platform/file_fault.h"
 #include "platform/file_system.h"
 
 namespace varnolux {
@@ -47,6 +48,10 @@ struct FindCloser {
 };
 using FindHandle = std::unique_ptr<void, FindCloser>;
 
+struct HandleCloser {
+  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+
 class Win32FileSystem final : public FileSystem {
  public:
   int OpenForReading(const std::string& path, FileHandle* file) override {
@@ -86,6 +91,23 @@ class Win32FileSystem final : public FileSystem {
     return 0;
   }
 
+  std::string NonEmptyFileAt(const std::string& path) override {
+    if (path.empty()) return {};
+    // Opened for its attributes alone, through every link, so that the name at the end can be asked.
+    const HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    const std::unique_ptr<void, HandleCloser> open(handle);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        ::GetFileType(handle) != FILE_TYPE_DISK || (info.nFileSizeHigh == 0 && info.nFileSizeLow == 0))
+      return {};
+    char finalName[MAX_PATH + 1]{};
+    const DWORD length = ::GetFinalPathNameByHandleA(handle, finalName, MAX_PATH, FILE_NAME_NORMALIZED);
+    return length > 0 && length <= MAX_PATH ? std::string(finalName, length) : path;
+  }
+
   // A file is its volume and its index on it; a console or pipe has neither,
   // and cannot be a file that a folder lists.
   bool SameFile(FileHandle one, FileHandle other) override {
@@ -120,6 +142,17 @@ class Win32FileSystem final : public FileSystem {
   bool IsFolder(const std::string& folder) override {
     const DWORD attributes = ::GetFileAttributesA((folder + "\\").c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  std::string FolderReadFailure(const std::string& folder) override {
+    WIN32_FIND_DATAA entry{};
+    const HANDLE first = ::FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    if (first != INVALID_HANDLE_VALUE) {
+      ::FindClose(first);
+      return {};
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ACCESS_DENIED ? SystemErrorText(static_cast<int>(error)) : std::string();
   }
 
   char Separator() const override { return '\\'; }

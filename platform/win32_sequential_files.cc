@@ -95,6 +95,7 @@ ReplacingFile::~ReplacingFile() {
     std::fclose(stream_);
     ::DeleteFileA(temporary_.c_str());
   }
+  removedOnSignal_.Release();
 }
 
 FileFault ReplacingFile::Create(const std::string& target) {
@@ -107,8 +108,9 @@ FileFault ReplacingFile::Create(const std::string& target) {
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
     temporary_ = stem + std::to_string(counter++);
-    file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    // Shared for deleting only, so that a console's Ctrl-C can remove it while it is open.
+    file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
   if (file == INVALID_HANDLE_VALUE) return Fault(error, target.substr(0, folderEnd));
@@ -122,6 +124,7 @@ FileFault ReplacingFile::Create(const std::string& target) {
     ::DeleteFileA(temporary_.c_str());
     return {Kind::kOutOfMemory, 0};
   }
+  removedOnSignal_.Watch(temporary_);
   return {};
 }
 
@@ -129,6 +132,7 @@ FileFault ReplacingFile::Commit() {
   const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
+  removedOnSignal_.Release();
   if (!flushed || !closed) {
     ::DeleteFileA(temporary_.c_str());
     // The C library keeps no system error of its own: a write that failed ran out of room.

@@ -29,6 +29,11 @@ bool StandardOutputIsTerminal() {
   return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 bool EnableTerminalSequences() {
   const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/file_system.h"
 #include "tests/support/run_process.h"
@@ -195,6 +196,30 @@ TEST_F(CliTest, AMissingSourceFolderIsAWarningAndNoFailure) {
   const auto empty = Convert({"empty", "VX2.BIN"}, work.path().string());
   EXPECT_EQ(empty.exitStatus, 0);
   EXPECT_EQ(empty.standardError, "") << "an empty folder is there";
+}
+
+TEST_F(CliTest, ADestinationThatIsAMovieIsRefusedWithItsReason) {
+  const std::string movie = "@100\n" + kFrameRows;
+  const auto result = Convert({"input", InFolder("input", "a.blm")}, work.path().string());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "") << "nothing is logged";
+  EXPECT_EQ(result.standardError, InFolder("input", "a.blm") +
+                                      ": error: the frame file would empty an existing movie\n"
+                                      "varnolux-convert: Dateizugriff verweigert\n");
+  EXPECT_EQ(AsText(ReadFile(work / "input/a.blm")), movie);
+}
+
+// To a pipe or a file a name goes out as its bytes, whatever they are.
+TEST_F(CliTest, NamesGoToAPipeUnchanged) {
+  const std::string name = "a\x1b]0;title\x07\x7f\xc3\xa9.txt";
+  try {
+    WriteFile(work / ("input/" + name), "text");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "this file system takes no control bytes in a name";
+  }
+  const auto result = Convert({"input", "VX2.BIN"}, work.path().string());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, name + "\na.blm\nb.txt\n");
 }
 
 // The movies of examples/: the demo gives no warning and the same frames

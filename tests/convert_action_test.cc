@@ -176,6 +176,14 @@ TEST_F(ConvertAction, AFailureShowsWhatWasLoggedAndPassesOnUnchanged) {
        "",
        Bytes{}},
       {"a folder field that cannot take the text", "VX2.BIN", true, {"show in"}, "bad_alloc", "", Bytes{}},
+      // Refused before anything is made: the error box shows it as any failure.
+      {"a destination that is a movie of the folder",
+       "in" + sep_ + "a.blm",
+       false,
+       {},
+       "EInOutError 5: Dateizugriff verweigert",
+       "",
+       Bytes{}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,6 +196,8 @@ TEST_F(ConvertAction, AFailureShowsWhatWasLoggedAndPassesOnUnchanged) {
     EXPECT_EQ(form.calls, calls);
     EXPECT_EQ(form.box, c.box);
     EXPECT_EQ(std::filesystem::exists("VX2.BIN") ? ReadFile("VX2.BIN") : Bytes{}, c.frames);
+    const std::string movie = DarkMovie("100");
+    EXPECT_EQ(ReadFile("in" + sep_ + "a.blm"), Bytes(movie.begin(), movie.end())) << "the movie stays";
   }
 }
 

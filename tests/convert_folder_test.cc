@@ -6,8 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
 #include "platform/file_system.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/recording_file_system.h"
 #include "tests/support/test_support.h"
 
@@ -252,6 +254,97 @@ TEST_F(ConvertFolderTest, ADestinationInsideTheFolderIsListedAndReadAsItStands) 
   EXPECT_EQ(asMovie.log, (std::vector<std::string>{"a.blm", "out.blm"}));
   EXPECT_EQ(asMovie.error, "'' ist kein gültiger Integerwert");
   EXPECT_EQ(ReadFile(Source("out.blm")), OneFrameRecord(64));
+}
+
+// A destination that names a movie of at least one byte would be emptied,
+// then read as an empty movie: the run refuses it before it makes anything.
+TEST_F(ConvertFolderTest, ADestinationThatIsAnExistingMovieIsRefusedBeforeAnythingIsMade) {
+  const std::string movie = OneFrameBlm(100);
+  WriteFile(Source("heart.blm"), movie);
+  WriteFile(Source("wave.BmL"), OneFrameBml(40));
+  WriteFile(Source("frames.bin"), "not a movie");
+  std::vector<std::string> places;
+  ConvertOptions options = test_support::TestOptions();
+  options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
+    places.push_back(DiagnosticLine(diagnostic));
+  };
+  for (const std::string name : {"heart.blm", "wave.BmL"}) {
+    places.clear();
+    std::vector<std::string> log, folderTexts;
+    try {
+      ConvertFolder(
+          Source(), Source(name), [&](std::string_view n) { log.emplace_back(n); },
+          [&](std::string_view text) { folderTexts.emplace_back(text); }, options);
+      ADD_FAILURE() << name << " is emptied";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Number(), 5) << name;
+      EXPECT_EQ(error.Message(), "Dateizugriff verweigert");
+    }
+    EXPECT_TRUE(log.empty()) << name;
+    EXPECT_TRUE(folderTexts.empty()) << name;
+    EXPECT_EQ(places, (std::vector<std::string>{Source(name) +
+                                                ": error: the frame file would empty an existing movie"}));
+  }
+  EXPECT_EQ(ReadFile(Source("heart.blm")), Bytes(movie.begin(), movie.end()));
+
+  // What is no movie to lose is made as before: an empty movie, a frame file.
+  WriteFile(Source("empty.blm"), "");
+  EXPECT_EQ(test_support::Run(Source(), Source("empty.blm")).log,
+            (std::vector<std::string>{"empty.blm", "frames.bin", "heart.blm", "wave.BmL"}))
+      << "an empty movie is emptied again and read as it stands";
+  EXPECT_EQ(test_support::Run(Source(), Source("frames.bin")).error, "");
+  EXPECT_EQ(test_support::Run(Source(), target / "VX2.BLM").error, "")
+      << "a movie name that does not exist yet";
+}
+
+// A link is refused by its own name and by the name of the file it leads to.
+TEST_F(ConvertFolderTest, ALinkToAMovieOrNamedAsOneIsRefusedToo) {
+  const std::string movie = OneFrameBlm(100);
+  WriteFile(target / "heart.blm", movie);
+  WriteFile(target / "frames.bin", "frames");
+  std::error_code failed;
+  std::filesystem::create_symlink(target / "heart.blm", target / "out.bin", failed);
+  if (!failed) std::filesystem::create_symlink(target / "frames.bin", target / "out.blm", failed);
+  if (failed) GTEST_SKIP() << "no symbolic link can be made here: " << failed.message();
+  for (const char* link : {"out.bin", "out.blm"}) {
+    const auto result = test_support::Run(Source(), target / link);
+    EXPECT_EQ(result.errorNumber, 5) << link;
+    EXPECT_TRUE(result.log.empty()) << link;
+  }
+  EXPECT_EQ(ReadFile(target / "heart.blm"), Bytes(movie.begin(), movie.end()));
+  EXPECT_EQ(ReadFile(target / "frames.bin"), (Bytes{'f', 'r', 'a', 'm', 'e', 's'}));
+}
+
+// A folder that cannot be read converts nothing, as a missing one, and the
+// caller is told why in the system's words.
+TEST_F(ConvertFolderTest, AnUnreadableFolderIsToldWithTheSystemsReason) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  std::vector<std::string> missing, unreadable;
+  ConvertOptions options = test_support::TestOptions();
+  options.missingFolderSink = [&](std::string_view folder) { missing.emplace_back(folder); };
+  options.unreadableFolderSink = [&](std::string_view folder, std::string_view reason) {
+    unreadable.push_back(std::string(folder) + ": " + std::string(reason));
+  };
+  std::filesystem::permissions(source.path(), std::filesystem::perms::none);
+  std::filesystem::permissions(target.path(), std::filesystem::perms::all);  // the frame file's folder
+  std::vector<std::string> log;
+  bool listable = false;
+  {
+    const test_support::AsOrdinaryUser user;
+    listable = !test_support::TestFileSystem().ListFolder(source.path().string()).empty();
+    if (!listable)
+      ConvertFolder(
+          Source(), destination, [&](std::string_view name) { log.emplace_back(name); },
+          [](std::string_view) {}, options);
+  }
+  std::filesystem::permissions(source.path(), std::filesystem::perms::owner_all);
+  if (listable) GTEST_SKIP() << "a folder without rights can still be listed here";
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(missing.empty());
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_TRUE(unreadable[0].starts_with(source.path().string() + separator + ": ")) << unreadable[0];
+  EXPECT_GT(unreadable[0].size(), Source().size() + 2) << "the reason is there";
+  EXPECT_TRUE(ReadFile(destination).empty());
 }
 
 TEST_F(ConvertFolderTest, WhatASinkRaisesPassesThroughUnchanged) {

@@ -203,8 +203,15 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
   void CheckEveryCall();
   void NoteByteByByteRun();
 
+  // What the frame file holds before each run: a destination named as a
+  // movie must be empty, or the run would refuse to empty it.
+  std::string Stale() const {
+    const std::string key = ExtensionKey(frameFile);
+    return key == ".BLM" || key == ".BML" ? std::string() : kStale;
+  }
+
   Outcome RunOnce(Fault fault) {
-    test_support::WriteFile(frameFile, kStale);
+    test_support::WriteFile(frameFile, Stale());
     if (destination.empty()) standardOutput.Redirect(frameFile);
     Outcome outcome;
     faults.Reset(fault);
@@ -266,7 +273,8 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
     expected.frameFileExists = true;
     if (call.call == FileCall::kCreateForWriting) {
       // Nothing is created or emptied, and the run goes no further.
-      expected.frames.assign(kStale.begin(), kStale.end());
+      const std::string stale = Stale();
+      expected.frames.assign(stale.begin(), stale.end());
       return expected;
     }
     expected.folderTexts = clean.folderTexts;
@@ -457,6 +465,37 @@ void FaultInjection::CheckEveryCall() {
   if (descriptors < 0)
     GTEST_SKIP() << "the open descriptors cannot be counted here: every other check ran, but not that no "
                     "descriptor outlives a fault";
+}
+
+// A destination that would empty a movie is refused before any counted
+// call: nothing is created, listed, logged or read, and the movie stays.
+TEST(FaultInjectionOfAMovieAsDestination, NoCallIsMadeAndNothingIsLogged) {
+  test_support::TempFolder source;
+  const std::string movie = BlmFrame("100", {"1"});
+  test_support::WriteFile(source / "heart.blm", movie);
+  FaultFileSystem faults;
+  faults.Reset();
+  Outcome outcome;
+  {
+    test_support::ScopedFileSystem scoped(faults);
+    try {
+      ConvertFolder(
+          source.path().string() + test_support::TestFileSystem().Separator(), source / "heart.blm",
+          [&](std::string_view name) { outcome.log.emplace_back(name); },
+          [&](std::string_view text) { outcome.folderTexts.emplace_back(text); },
+          test_support::TestOptions());
+    } catch (const EInOutError& error) {
+      outcome.failed = true;
+      outcome.number = error.Number();
+    }
+  }
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.number, 5);
+  EXPECT_TRUE(outcome.log.empty());
+  EXPECT_TRUE(outcome.folderTexts.empty());
+  EXPECT_TRUE(faults.calls().empty())
+      << faults.calls().size() << " calls, the first " << FileCallName(faults.calls().front().call);
+  EXPECT_EQ(test_support::ReadFile(source / "heart.blm"), Bytes(movie.begin(), movie.end()));
 }
 
 std::string FolderName(const testing::TestParamInfo<Scenario>& param) {

@@ -344,7 +344,11 @@ std::vector<BadPicture> BadPictures() {
       // description (43 bytes), codes of 3 bits that make no picture.
       {"a GIF whose picture data is noise", "bad.gif",
        gif.substr(0, 43) + std::string("\x02\x05\xFF\xFF\xFF\xFF\xFF\x00;", 9),
-       "not a readable GIF: Image is defective, decoding aborted"},
+       "not a readable GIF: the compressed (LZW) data of a picture is broken"},
+      // The same picture starting with codes of 13 bits, more than GIF has.
+      {"a GIF whose codes start too wide", "bad.gif",
+       gif.substr(0, 43) + std::string("\x0C\x02\x44\x01\x00;", 6),
+       "not a readable GIF: the compressed (LZW) data of a picture is broken"},
       {"a GIF screen of 65535 x 65535", "huge.gif", screen,
        "the GIF's screen is 65535 x 65535 pixels, more than the 4194304 pixels taken"},
       {"a GIF picture of 65535 x 65535", "huge.gif", hugePicture,

@@ -99,6 +99,17 @@ class FramesTerminal : public testing::Test {
   const std::string file = work / "f.bin";
 };
 
+// A name that holds a terminal's control sequence is shown escaped on the
+// terminal, in the summary on standard output and in a message on standard error.
+TEST_F(FramesTerminal, ANameIsShownWithItsControlBytesEscaped) {
+  const std::string name = work / "a\x1b[2J\x1b]0;title\x07.bin";
+  test_support::WriteFile(name, std::string(146, '\0') + "x");
+  const TerminalRun run = RunOnTerminal({"info", name}, {"NO_COLOR=1"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find("a\\x1b[2J\\x1b]0;title\\x07.bin"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no control byte of the name reaches the terminal";
+}
+
 TEST_F(FramesTerminal, ShowPicksItsColoursFromTheEnvironment) {
   const struct {
     std::vector<std::string> environment;

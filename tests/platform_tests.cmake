@@ -3,6 +3,7 @@
 # Test files that use POSIX calls: fork, chmod, mkfifo, symbolic links,
 # descriptors. The Windows build leaves them out of every test target.
 set(posix_only_test_sources
+  frames_hostile_test.cc
   frames_peak_memory_test.cc
   frames_standard_input_test.cc
   hostile_cli_test.cc

@@ -12,7 +12,7 @@ int RunCheck(const Arguments& arguments) {
     FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const FrameCheck check = Check(reader);
-    if (!WriteOut(check.Report(input.name())))
+    if (!WriteOut(check.Report(NameForStandardOutput(input.name()))))
       return ReportFileError(FileError("cannot write"), "standard output");
     return check.Passed() ? kDone : kFileProblem;
   } catch (const FileError& error) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "conversion/shown_name.h"
 #include "frames/commands/input_options.h"
 #include "frames/lamp_picture.h"
 #include "frames/movie_input.h"
@@ -109,16 +110,24 @@ int ReportFileError(const FileError& error, const std::string& fallbackName) {
     std::fputc('\n', stderr);
     return kFileProblem;
   }
-  const std::string& name = error.name().empty() ? fallbackName : error.name();
+  const std::string name = NameForStandardError(error.name().empty() ? fallbackName : error.name());
   std::fflush(stdout);
   std::fprintf(stderr, "varnolux-frames: %s: %s\n", name.c_str(), error.what());
   return kFileProblem;
 }
 
+std::string NameForStandardOutput(const std::string& name) {
+  return StandardOutputIsTerminal() ? ShownName(name) : name;
+}
+
+std::string NameForStandardError(const std::string& name) {
+  return StandardErrorIsTerminal() ? ShownName(name) : name;
+}
+
 void Warn(const std::string& name, std::string_view text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "varnolux-frames: %s: warning: %.*s\n", name.c_str(), static_cast<int>(text.size()),
-               text.data());
+  std::fprintf(stderr, "varnolux-frames: %s: warning: %.*s\n", NameForStandardError(name).c_str(),
+               static_cast<int>(text.size()), text.data());
 }
 
 void WarnOfTrailingBytes(const std::string& name, std::uint64_t trailingBytes) {

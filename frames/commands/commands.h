@@ -34,6 +34,11 @@ int RunBml(const Arguments& arguments);
 /// "varnolux-frames: NAME: reason" on standard error; the error's own name
 /// when it has one. Returns kFileProblem.
 int ReportFileError(const FileError& error, const std::string& fallbackName);
+/// A file's name as it is printed on standard output or standard error: on a
+/// terminal its control bytes escaped, so that no name drives the terminal;
+/// to a pipe or a file its bytes as they are.
+std::string NameForStandardOutput(const std::string& name);
+std::string NameForStandardError(const std::string& name);
 /// "varnolux-frames: NAME: warning: text" on standard error.
 void Warn(const std::string& name, std::string_view text);
 /// The warning of a file that ends in a partial record, if it does.

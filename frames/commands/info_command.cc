@@ -12,7 +12,8 @@ int RunInfo(const Arguments& arguments) {
     FrameReader reader(input);
     const FrameSummary summary = Summarize(reader);
     const bool written =
-        WriteOut(arguments.Has("--json") ? SummaryJson(summary) : SummaryText(summary, input.name()));
+        WriteOut(arguments.Has("--json") ? SummaryJson(summary)
+                                         : SummaryText(summary, NameForStandardOutput(input.name())));
     return written ? kDone : ReportFileError(FileError("cannot write"), "standard output");
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));

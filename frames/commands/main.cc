@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/errors.h"
 #include "frames/commands/commands.h"
 #include "platform/standard_streams.h"
 
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     return WrongUsage(error.what(), command->usage);
   } catch (const std::bad_alloc&) {
-    std::fputs("varnolux-frames: out of memory\n", stderr);
+    // In the words of every program of the project.
+    std::fprintf(stderr, "varnolux-frames: %.*s\n", static_cast<int>(varnolux::kOutOfMemoryMessage.size()),
+                 varnolux::kOutOfMemoryMessage.data());
     return kFileProblem;
   }
 }

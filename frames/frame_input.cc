@@ -1,7 +1,10 @@
 #include "frames/frame_input.h"
 
+#include <cstdio>
 #include "frames/movie_input.h"
+
 #include "frames/picture_decoders.h"
+#include "frames/text_glyphs.h"
 
 namespace varnolux::frames {
 namespace {
@@ -19,6 +22,26 @@ Word Choice(const Arguments& arguments, std::string_view option,
   throw UsageError(std::string(option) + " takes one of " + listed + ", not '" + found->second + "'");
 }
 
+// Told once for each character, as the text is read.
+void WarnOfMissingGlyph(char32_t character) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  // A control character is shown escaped, so that it cannot act on a terminal.
+  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+  const std::string shown = control ? "\\u" + std::string(code + 2) : Utf8Of(character);
+  std::fflush(stdout);
+  std::fprintf(stderr, "varnolux-frames: warning: the font has no '%s' (%s): drawn as a box\n", shown.c_str(),
+               code);
+}
+
+std::vector<GlyphNumber> GlyphsOf(ByteSource& source, const std::string& name) {
+  try {
+    return ReadTextGlyphs(source, WarnOfMissingGlyph);
+  } catch (const FileError& error) {
+    throw FileError(error.what(), error.name().empty() ? name : error.name());
+  }
+}
+
 }  // namespace
 
 const std::string_view kInputHelp =
@@ -26,8 +49,10 @@ const std::string_view kInputHelp =
     "FILE is a frame file, a BLM or BML movie (by its name's extension,\n"
     "converted as varnolux-convert converts it), or a GIF or PNG picture (by\n"
     "its first bytes), fitted to 18 x 8 pixels of 8 levels; \"-\" is standard\n"
-    "input, read as a frame file unless --as says otherwise.\n"
-    "  --as frames|blm|bml|picture   what FILE holds, whatever its name\n"
+    "input, read as a frame file unless --as says otherwise. A UTF-8 text (by\n"
+    "a .txt name) runs across the display in the viewer's own font, from the\n"
+    "right edge until it has left, its lines one after another.\n"
+    "  --as frames|blm|bml|picture|text   what FILE holds, whatever its name\n"
     "  -W, --warnings                the movie conversion's warnings too\n"
     "  --fit contain|cover|stretch   the whole picture with dark bars (default),\n"
     "                                its middle cut out, or stretched\n"
@@ -35,12 +60,25 @@ const std::string_view kInputHelp =
     "                                18 x 8, area otherwise\n"
     "  --dither none|ordered|diffusion   default none\n"
     "  --invert                      light for dark\n"
-    "  --duration MS                 how long a still picture lasts (default 1000)\n";
+    "  --duration MS                 how long a still picture or text lasts\n"
+    "                                (default 1000)\n"
+    "  --text WORDS                  the text WORDS, in place of FILE\n"
+    "  --step MS                     a text moves a column every MS (default 60,\n"
+    "                                1 to 60000), in whole ticks of 20 ms\n"
+    "  --loop-gap N                  one turn of a loop instead: N dark columns\n"
+    "                                from the end of the text to its start\n"
+    "  --still                       each line of the text still and centred\n"
+    "                                (at most 18 columns) for --duration\n"
+    "  --level L                     the level of a text's lit pixels (1 to 7,\n"
+    "                                default 7)\n";
 
 OptionSet WithInputOptions(OptionSet options) {
-  for (const std::string_view flag : {"-W", "--warnings", "--invert"}) options.flags.push_back(flag);
-  for (const std::string_view valued : {"--as", "--fit", "--resample", "--dither", "--duration"})
+  for (const std::string_view flag : {"-W", "--warnings", "--invert", "--still"})
+    options.flags.push_back(flag);
+  for (const std::string_view valued :
+       {"--as", "--fit", "--resample", "--dither", "--duration", "--text", "--step", "--loop-gap", "--level"})
     options.valued.push_back(valued);
+  options.firstOperandOption = kTextOption;
   return options;
 }
 
@@ -49,8 +87,8 @@ InputOptions InputOptionsOf(const Arguments& arguments) {
   if (arguments.Has("--as")) {
     options.as = KindNamed(arguments.values.at("--as"));
     if (!options.as)
-      throw UsageError("--as takes one of frames, blm, bml, picture, not '" + arguments.values.at("--as") +
-                       "'");
+      throw UsageError("--as takes one of frames, blm, bml, picture, text, not '" +
+                       arguments.values.at("--as") + "'");
   }
   options.warnings = arguments.Has("-W") || arguments.Has("--warnings");
   PictureOptions& picture = options.picture;
@@ -66,13 +104,43 @@ InputOptions InputOptionsOf(const Arguments& arguments) {
              Dither::kNone);
   picture.invert = arguments.Has("--invert");
   picture.stillMilliseconds = static_cast<std::uint32_t>(arguments.Number("--duration", 1, 3600000, 1000));
+
+  RefuseTogether(arguments, "--text", "--as");
+  RefuseTogether(arguments, "--still", "--step");
+  RefuseTogether(arguments, "--still", "--loop-gap");
+  if (arguments.Has("--text")) options.text = arguments.values.at("--text");
+  TextMotion& motion = options.motion;
+  motion.stepMilliseconds = static_cast<std::uint32_t>(arguments.Number("--step", 1, 60000, 60));
+  if (arguments.Has("--loop-gap"))
+    motion.loopGap = static_cast<std::uint32_t>(arguments.Number("--loop-gap", 0, 100000, 0));
+  motion.still = arguments.Has("--still");
+  motion.stillMilliseconds = picture.stillMilliseconds;
+  motion.level = static_cast<std::uint8_t>(arguments.Number("--level", 1, kBrightestLevel, kBrightestLevel));
+  motion.invert = picture.invert;
   return options;
 }
 
 FrameInput::FrameInput(const std::string& name, const InputOptions& options)
-    : name_(DisplayName(name)), standardInput_(name == "-") {
+    : name_(options.text ? std::string(kTextOption) : DisplayName(name)),
+      standardInput_(!options.text && name == "-") {
+  if (options.text) {
+    kind_ = InputKind::kText;
+    MemorySource words(
+        std::span(reinterpret_cast<const std::uint8_t*>(options.text->data()), options.text->size()));
+    text_.emplace(GlyphsOf(words, name_), options.motion);
+    return;
+  }
   const std::optional<InputKind> byName = name == "-" ? std::nullopt : KindOfName(name);
   kind_ = options.as.value_or(byName.value_or(InputKind::kFrames));
+  if (kind_ == InputKind::kText) {
+    NamedInput file(name);
+    try {
+      text_.emplace(GlyphsOf(file, name_), options.motion);
+    } catch (const FileError& error) {
+      throw FileError(error.what(), error.name().empty() ? name_ : error.name());
+    }
+    return;
+  }
   if (kind_ == InputKind::kBlm || kind_ == InputKind::kBml) {
     made_ = ConvertMovie(name, kind_, options.warnings);
     madeSource_.emplace(made_);
@@ -93,6 +161,7 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
 }
 
 std::size_t FrameInput::Read(std::span<std::uint8_t> bytes) {
+  if (text_) return text_->Read(bytes);
   return madeSource_ ? madeSource_->Read(bytes) : looked_->Read(bytes);
 }
 

@@ -11,6 +11,7 @@
 #include "frames/named_input.h"
 #include "frames/picture_options.h"
 #include "frames/prefixed_source.h"
+#include "frames/text_movie.h"
 
 namespace varnolux::frames {
 
@@ -19,7 +20,12 @@ struct InputOptions {
   std::optional<InputKind> as;  // --as; otherwise guessed
   bool warnings = false;        // -W: the movie conversion's warnings
   PictureOptions picture;
+  std::optional<std::string> text;  // --text, in place of FILE
+  TextMotion motion;
 };
+
+/// The option that stands in place of FILE.
+inline constexpr std::string_view kTextOption = "--text";
 
 /// The options every command takes for its input, added to its own.
 OptionSet WithInputOptions(OptionSet options);
@@ -29,11 +35,13 @@ InputOptions InputOptionsOf(const Arguments& arguments);
 extern const std::string_view kInputHelp;
 
 /// The frame records of a command's FILE, whatever it holds: a frame file is
-/// read as it comes; a movie or a picture is made into frames first.
+/// read as it comes; a movie or a picture is made into frames first; a text
+/// is read whole and its frames made as they are read.
 /// Its failures carry its name.
 class FrameInput final : public ByteSource {
  public:
-  /// Throws FileError (MovieFailed for a movie that does not convert).
+  /// Throws FileError (MovieFailed for a movie that does not convert). name
+  /// is not read when options.text is given.
   FrameInput(const std::string& name, const InputOptions& options);
 
   std::size_t Read(std::span<std::uint8_t> bytes) override;
@@ -49,6 +57,7 @@ class FrameInput final : public ByteSource {
   std::optional<PrefixedSource> looked_;
   std::vector<std::uint8_t> made_;
   std::optional<MemorySource> madeSource_;
+  std::optional<TextMovieSource> text_;
 };
 
 }  // namespace varnolux::frames

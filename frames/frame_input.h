@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "frames/command_line.h"
 #include "frames/input_kind.h"
 #include "frames/memory_source.h"
 #include "frames/named_input.h"
@@ -24,15 +23,8 @@ struct InputOptions {
   TextMotion motion;
 };
 
-/// The option that stands in place of FILE.
+/// The option that stands in place of FILE, and the name its text goes by.
 inline constexpr std::string_view kTextOption = "--text";
-
-/// The options every command takes for its input, added to its own.
-OptionSet WithInputOptions(OptionSet options);
-/// The input options given. Throws UsageError.
-InputOptions InputOptionsOf(const Arguments& arguments);
-/// The lines that every command's --help ends with.
-extern const std::string_view kInputHelp;
 
 /// The frame records of a command's FILE, whatever it holds: a frame file is
 /// read as it comes; a movie or a picture is made into frames first; a text

@@ -12,10 +12,10 @@
 #include "frames/memory_source.h"
 #include "frames/text_glyphs.h"
 #include "frames/text_movie.h"
-#include "tests/frames_support.h"
-#include "tests/picture_support.h"
-#include "tests/sanitizer.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/picture_support.h"
+#include "tests/support/sanitizer.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -12,7 +12,7 @@ WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture
+FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture text
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
         deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows clean

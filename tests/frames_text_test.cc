@@ -330,8 +330,7 @@ TEST(FramesText, TheFontSheetInDocsShowsEveryGlyphAsDrawnNow) {
                                          VARNOLUX_DOCS "/font.txt", work / "sheet.png"});
   ASSERT_EQ(drawn.exitStatus, 0) << drawn.standardError;
   EXPECT_EQ(testing::ReadFile(work / "sheet.png"), testing::ReadFile(VARNOLUX_DOCS "/font-sheet.png"))
-      << "draw docs/font-sheet.png again: varnolux-frames png --sheet --still --columns 6 --scale 8 "
-         "docs/font.txt docs/font-sheet.png";
+      << "draw docs/font-sheet.png again with scripts/make-text-pictures";
 }
 
 class FramesTextCli : public ::testing::Test {

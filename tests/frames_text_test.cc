@@ -387,11 +387,7 @@ TEST_F(FramesTextCli, EveryCommandReadsATextGivenOrFromAFile) {
       EXPECT_EQ(out, firstOut) << input.back();
     }
   }
-  // play wants a terminal; a text gets as far as a frame file does.
-  WriteFile(Path("frames.bin"), testing::FlatRecord(5, 7));
-  const ProcessResult played = Frames({"play", "--text", "Hi"});
-  const ProcessResult framesPlayed = Frames({"play", "frames.bin"});
-  EXPECT_EQ(played.exitStatus, framesPlayed.exitStatus);
+  // play wants a terminal: its test runs one on a pseudo-terminal.
 }
 
 // The frames of a text as the library makes them.

@@ -481,7 +481,9 @@ TEST_F(FramesTextCli, OptionsThatCannotGoTogetherAreWrongUsage) {
       {{"info", "--level", "0", "--text", "a"}, "--level takes a whole number from 1 to 7, not '0'"},
       {{"info", "--level", "8", "hi.txt"}, "--level takes a whole number from 1 to 7, not '8'"},
       {{"info", "--step", "0", "hi.txt"}, "--step takes a whole number from 1 to 60000, not '0'"},
-      {{"info", "--text", "a", "hi.txt"}, "too many operands"},
+      {{"info", "--text", "a", "hi.txt"}, "--text stands in place of the first operand: give one of them"},
+      {{"bml", "--text", "a", "hi.txt", "out.bml"}, "--text stands in place of the first operand"},
+      {{"info", "--text", "a", "hi.txt", "more"}, "too many operands"},
       {{"bml", "--text", "a"}, "too few operands"},
   };
   for (const auto& c : cases) {

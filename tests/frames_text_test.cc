@@ -20,10 +20,10 @@ namespace {
 using frames::FileError;
 using frames::GlyphNumber;
 using frames::TextMotion;
-using testing::ProcessResult;
-using testing::RunFrames;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::ProcessResult;
+using test_support::RunFrames;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 using Record = std::array<std::uint8_t, kRecordBytes>;
 // A frame drawn as 8 rows of 18 characters: "." for 0, else the level's digit.
@@ -319,7 +319,7 @@ TEST(FramesText, TheFontHasEveryPrintableAsciiCharacterAndTheWesternLetters) {
 
 // The contact sheet in docs/ shows every glyph, and is what the program draws of it now.
 TEST(FramesText, TheFontSheetInDocsShowsEveryGlyphAsDrawnNow) {
-  const testing::Bytes bytes = testing::ReadFile(VARNOLUX_DOCS "/font.txt");
+  const test_support::Bytes bytes = test_support::ReadFile(VARNOLUX_DOCS "/font.txt");
   const std::string text(bytes.begin(), bytes.end());
   std::set<char32_t> onSheet;
   for (const char32_t c : CharactersOf(GlyphsOf(text))) onSheet.insert(c);
@@ -329,7 +329,8 @@ TEST(FramesText, TheFontSheetInDocsShowsEveryGlyphAsDrawnNow) {
   const ProcessResult drawn = RunFrames({"png", "--sheet", "--still", "--columns", "6", "--scale", "8",
                                          VARNOLUX_DOCS "/font.txt", work / "sheet.png"});
   ASSERT_EQ(drawn.exitStatus, 0) << drawn.standardError;
-  EXPECT_EQ(testing::ReadFile(work / "sheet.png"), testing::ReadFile(VARNOLUX_DOCS "/font-sheet.png"))
+  EXPECT_EQ(test_support::ReadFile(work / "sheet.png"),
+            test_support::ReadFile(VARNOLUX_DOCS "/font-sheet.png"))
       << "draw docs/font-sheet.png again with scripts/make-text-pictures";
 }
 
@@ -338,7 +339,7 @@ class FramesTextCli : public ::testing::Test {
   TempFolder work;
   std::string Path(const std::string& name) { return work / name; }
   std::string Contents(const std::string& name) {
-    const testing::Bytes bytes = testing::ReadFile(Path(name));
+    const test_support::Bytes bytes = test_support::ReadFile(Path(name));
     return std::string(bytes.begin(), bytes.end());
   }
   ProcessResult Frames(const std::vector<std::string>& arguments) {
@@ -425,7 +426,7 @@ TEST_F(FramesTextCli, BmlOfATextConvertsBackToItsFramesByteForByte) {
     std::filesystem::create_directory(Path("in"));
     std::filesystem::copy_file(Path("text.bml"), Path("in/text.bml"));
     const ProcessResult converted =
-        testing::RunProcess(VARNOLUX_CONVERT, {"in", "text.bin"}, work.path().string());
+        test_support::RunProcess(VARNOLUX_CONVERT, {"in", "text.bin"}, work.path().string());
     ASSERT_EQ(converted.exitStatus, 0) << converted.standardError;
     const std::string frameFile = Contents("text.bin");
     EXPECT_EQ(frameFile, LibraryFrames(c.text, c.motion));

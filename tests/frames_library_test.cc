@@ -317,8 +317,9 @@ TEST(FramesLibraryPngWriter, WritesThePictureByteForByte) {
   const Bytes compressed(idat.begin() + 8, idat.end() - 4);
   EXPECT_EQ(idat, Chunk("IDAT", compressed));
   Bytes rows(64);
-  uLongf rowsLength = rows.size();
-  ASSERT_EQ(uncompress(rows.data(), &rowsLength, compressed.data(), compressed.size()), Z_OK);
+  auto rowsLength = static_cast<uLongf>(rows.size());
+  ASSERT_EQ(uncompress(rows.data(), &rowsLength, compressed.data(), static_cast<uLong>(compressed.size())),
+            Z_OK);
   rows.resize(rowsLength);
   EXPECT_EQ(rows, (Bytes{0, 0, 1, 0, 0, 1, 0, 0, 1}));
 }

@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 60
 # The memory a fuzz target may take, in MB: a case that is not bounded by its
 # input's size fails the run instead of filling the machine.
 FUZZ_RSS_MB ?= 512
-FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture
+FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture text
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
         deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows clean

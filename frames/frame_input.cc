@@ -1,14 +1,57 @@
 #include "frames/frame_input.h"
 
+#include <cstdio>
+
 #include "frames/movie_input.h"
 #include "frames/picture_decoders.h"
+#include "frames/text_glyphs.h"
 
 namespace varnolux::frames {
+namespace {
+
+// Told once for each character, as the text is read.
+void WarnOfMissingGlyph(char32_t character) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  // A control character is shown escaped, so that it cannot act on a terminal.
+  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+  const std::string shown = control ? "\\u" + std::string(code + 2) : Utf8Of(character);
+  std::fflush(stdout);
+  std::fprintf(stderr, "varnolux-frames: warning: the font has no '%s' (%s): drawn as a box\n", shown.c_str(),
+               code);
+}
+
+std::vector<GlyphNumber> GlyphsOf(ByteSource& source, const std::string& name) {
+  try {
+    return ReadTextGlyphs(source, WarnOfMissingGlyph);
+  } catch (const FileError& error) {
+    throw FileError(error.what(), error.name().empty() ? name : error.name());
+  }
+}
+
+}  // namespace
 
 FrameInput::FrameInput(const std::string& name, const InputOptions& options)
-    : name_(DisplayName(name)), standardInput_(name == "-") {
+    : name_(options.text ? std::string(kTextOption) : DisplayName(name)),
+      standardInput_(!options.text && name == "-") {
+  if (options.text) {
+    kind_ = InputKind::kText;
+    MemorySource words(
+        std::span(reinterpret_cast<const std::uint8_t*>(options.text->data()), options.text->size()));
+    text_.emplace(GlyphsOf(words, name_), options.motion);
+    return;
+  }
   const std::optional<InputKind> byName = name == "-" ? std::nullopt : KindOfName(name);
   kind_ = options.as.value_or(byName.value_or(InputKind::kFrames));
+  if (kind_ == InputKind::kText) {
+    NamedInput file(name);
+    try {
+      text_.emplace(GlyphsOf(file, name_), options.motion);
+    } catch (const FileError& error) {
+      throw FileError(error.what(), error.name().empty() ? name_ : error.name());
+    }
+    return;
+  }
   if (kind_ == InputKind::kBlm || kind_ == InputKind::kBml) {
     made_.emplace();
     try {
@@ -38,6 +81,7 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
 }
 
 std::size_t FrameInput::Read(std::span<std::uint8_t> bytes) {
+  if (text_) return text_->Read(bytes);
   try {
     return made_ ? made_->Read(bytes) : looked_->Read(bytes);
   } catch (const FileError& error) {

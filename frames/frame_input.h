@@ -10,6 +10,7 @@
 #include "frames/picture_options.h"
 #include "frames/prefixed_source.h"
 #include "frames/spilled_bytes.h"
+#include "frames/text_movie.h"
 
 namespace varnolux::frames {
 
@@ -18,15 +19,22 @@ struct InputOptions {
   std::optional<InputKind> as;  // --as; otherwise guessed
   bool warnings = false;        // -W: the movie conversion's warnings
   PictureOptions picture;
+  std::optional<std::string> text;  // --text, in place of FILE
+  TextMotion motion;
 };
+
+/// The option that stands in place of FILE, and the name its text goes by.
+inline constexpr std::string_view kTextOption = "--text";
 
 /// The frame records of a command's FILE, whatever it holds: a frame file is
 /// read as it comes; a movie or a picture is made into frames first, kept
-/// aside in a temporary file (never in memory, however many there are).
+/// aside in a temporary file (never in memory, however many there are); a
+/// text is read whole and its frames made as they are read.
 /// Its failures carry its name.
 class FrameInput final : public ByteSource {
  public:
-  /// Throws FileError (MovieFailed for a movie that does not convert).
+  /// Throws FileError (MovieFailed for a movie that does not convert). name
+  /// is not read when options.text is given.
   FrameInput(const std::string& name, const InputOptions& options);
 
   std::size_t Read(std::span<std::uint8_t> bytes) override;
@@ -41,6 +49,7 @@ class FrameInput final : public ByteSource {
   std::optional<NamedInput> file_;
   std::optional<PrefixedSource> looked_;
   std::optional<SpilledBytes> made_;
+  std::optional<TextMovieSource> text_;
 };
 
 }  // namespace varnolux::frames

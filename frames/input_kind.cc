@@ -20,6 +20,7 @@ std::optional<InputKind> KindNamed(std::string_view word) {
   if (word == "blm") return InputKind::kBlm;
   if (word == "bml") return InputKind::kBml;
   if (word == "picture") return InputKind::kPicture;
+  if (word == "text") return InputKind::kText;
   return std::nullopt;
 }
 
@@ -29,6 +30,7 @@ std::optional<InputKind> KindOfName(std::string_view name) {
   const std::string extension = ExtensionKey(name);
   if (extension == ".BLM") return InputKind::kBlm;
   if (extension == ".BML") return InputKind::kBml;
+  if (extension == ".TXT") return InputKind::kText;
   return std::nullopt;
 }
 

@@ -9,13 +9,13 @@
 namespace varnolux::frames {
 
 /// What a command's FILE holds.
-enum class InputKind { kFrames, kBlm, kBml, kPicture };
+enum class InputKind { kFrames, kBlm, kBml, kPicture, kText };
 
-/// The kind named by --as (frames, blm, bml, picture); nullopt for another word.
+/// The kind named by --as (frames, blm, bml, picture, text); nullopt for another word.
 std::optional<InputKind> KindNamed(std::string_view word);
 
 /// The kind told by the name alone: a movie by its extension (.blm, .bml in
-/// any letter case), nothing for other names.
+/// any letter case), a text by .txt, nothing for other names.
 std::optional<InputKind> KindOfName(std::string_view name);
 
 /// Whether the first bytes of a file are those of a GIF or a PNG. A frame

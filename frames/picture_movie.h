@@ -17,6 +17,19 @@ std::uint64_t GifDelayMilliseconds(std::uint16_t delay);
 /// The longest frame a movie can give: its duration in ms wraps at 16 bits.
 inline constexpr std::uint16_t kMaxMovieTicks = 65535 / kTickMilliseconds;
 
+/// Durations in milliseconds made into whole ticks a frame at a time: the
+/// whole ticks nearest the time elapsed so far, halves up, at least one a
+/// frame. The rounding is carried from frame to frame, so the total stays
+/// within half a tick of the time (a frame of 50 ms gives 3, 2, 3, 2 ticks).
+class TickCarry {
+ public:
+  /// The ticks of the next frame, of milliseconds.
+  std::uint64_t Next(std::uint64_t milliseconds);
+
+ private:
+  std::uint64_t elapsed_ = 0, ticksGiven_ = 0;
+};
+
 /// Where frame records go as they are made.
 using RecordSink = std::function<void(std::span<const std::uint8_t>)>;
 
@@ -45,7 +58,8 @@ class PictureMovie {
   RecordSink sink_;
   std::uint64_t stillMilliseconds_;
   std::optional<Frame> held_;
-  std::uint64_t frames_ = 0, elapsed_ = 0, ticksWritten_ = 0;
+  std::uint64_t frames_ = 0;
+  TickCarry carry_;
 };
 
 }  // namespace varnolux::frames

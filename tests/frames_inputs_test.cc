@@ -193,7 +193,7 @@ TEST_F(FramesInputs, AsOverridesTheGuess) {
                   .standardOutput.starts_with("{\"frames\": 1, \"bytes\": 146,"));
   const ProcessResult wrong = Frames({"info", "--as", "movie", "frames.bin"});
   EXPECT_EQ(wrong.exitStatus, 2);
-  EXPECT_NE(wrong.standardError.find("--as takes one of frames, blm, bml, picture, not 'movie'"),
+  EXPECT_NE(wrong.standardError.find("--as takes one of frames, blm, bml, picture, text, not 'movie'"),
             std::string::npos);
 }
 

@@ -9,6 +9,10 @@
 
 #include <vector>
 
+#include "frames/memory_source.h"
+#include "frames/text_glyphs.h"
+#include "frames/text_movie.h"
+#include "tests/support/frames_support.h"
 #include "tests/support/picture_support.h"
 #include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
@@ -69,6 +73,33 @@ TEST(FramesPeakMemory, PicturesThatClaimHugeCanvasesAndTheLargestTakenStayUnder6
     EXPECT_LT(run.peakKiB, kLimitKiB) << c.file;
     std::printf("%s: peak resident %ld KiB\n", c.file.c_str(), run.peakKiB);
   }
+}
+
+// A text of a million characters gives millions of frames (some 550 MiB of
+// records); they are made as they are read, so the program holds the text's
+// glyphs and a block of records, never the movie.
+TEST(FramesPeakMemory, ATextOfAMillionCharactersIsMadeIntoFramesAsTheyAreRead) {
+  if (test_support::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory would be measured";
+  test_support::TempFolder work;
+  // 31 characters, 37 bytes.
+  const std::string phrase = "Gr\u00FC\u00DFe aus K\u00F6ln, 5 \u20AC das St\u00FCck! ";
+  std::string text;
+  for (std::size_t characters = 0; characters < 1000000; characters += 31) text += phrase;
+  test_support::WriteFile(work / "long.txt", text);
+
+  frames::MemorySource words({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  const frames::TextMovie movie(frames::ReadTextGlyphs(words, [](char32_t) {}), frames::TextMotion());
+  const std::uint64_t frames = movie.Width() + frames::kPlainGap;
+  ASSERT_GT(frames * kRecordBytes, std::uint64_t{500} << 20);
+
+  const Finished run = RunMeasured({"info", work / "long.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_LT(run.peakKiB, 16 * 1024);
+  std::printf("a text of %zu characters, %llu frames: peak resident %ld KiB\n", text.size() / 37 * 31,
+              static_cast<unsigned long long>(frames), run.peakKiB);
+  const test_support::ProcessResult counted = test_support::RunFrames({"info", "--json", work / "long.txt"});
+  EXPECT_TRUE(counted.standardOutput.starts_with("{\"frames\": " + std::to_string(frames) + ","))
+      << counted.standardOutput.substr(0, 200);
 }
 
 }  // namespace

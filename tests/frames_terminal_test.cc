@@ -174,6 +174,16 @@ TEST_F(FramesTerminal, PlayPlaysAMovieAndAPictureFromTheirFiles) {
   EXPECT_EQ(failed.output.find("\x1b[?25l"), std::string::npos) << "the cursor is never touched";
 }
 
+TEST_F(FramesTerminal, PlayRunsATextAcrossTheDisplay) {
+  const TerminalRun run = RunOnTerminal({"play", "--step", "20", "--text", "I"}, {"NO_COLOR=1"});
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  // 3 columns and 17 dark: 20 frames, the last with the I's right column in the display's first.
+  EXPECT_NE(run.output.find("frame 19, 1 tick"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("frame 20,"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("000000000000000007"), std::string::npos) << "the first frame";
+  EXPECT_NE(run.output.find("700000000000000000"), std::string::npos) << "the last frame";
+}
+
 // Ctrl-C ends play at once wherever it is: waiting for the first frame or
 // for the next one from a pipe that stalls (its writer keeps it open and
 // writes nothing more), between frames, or waiting to open a named pipe

@@ -53,8 +53,15 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
       throw UsageError("unknown option '" + std::string(argument) + "'");
     }
   }
-  if (parsed.operands.size() != options.operands)
-    throw UsageError(parsed.operands.size() < options.operands ? "too few operands" : "too many operands");
+  const bool standIn =
+      !options.firstOperandOption.empty() && parsed.values.contains(options.firstOperandOption);
+  const std::size_t wanted = options.operands - (standIn ? 1 : 0);
+  if (standIn && parsed.operands.size() == options.operands)
+    throw UsageError(std::string(options.firstOperandOption) +
+                     " stands in place of the first operand: give one of them");
+  if (parsed.operands.size() != wanted)
+    throw UsageError(parsed.operands.size() < wanted ? "too few operands" : "too many operands");
+  if (standIn) parsed.operands.emplace(parsed.operands.begin(), options.firstOperandOption);
   return parsed;
 }
 

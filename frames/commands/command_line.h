@@ -32,6 +32,10 @@ struct OptionSet {
   std::vector<std::string_view> flags;   // --name
   std::vector<std::string_view> valued;  // --name VALUE or --name=VALUE
   std::size_t operands;                  // exactly this many
+  /// A valued option given in place of the first operand: given, one operand
+  /// fewer is taken, and the option's name stands first among the operands,
+  /// so that messages name it.
+  std::string_view firstOperandOption = {};
 };
 
 /// Parses the arguments after the subcommand. "--" ends the options, "-" is

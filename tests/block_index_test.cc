@@ -29,7 +29,8 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
-constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw};
+constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw,
+                                       Kernel::kNeon};
 
 const char* Name(Kernel kernel) { return NameOf(kernel); }
 

@@ -117,8 +117,8 @@ package-arm64 package-armhf: package-%: deps-build deps-package deps-%
 	rm -f build/package-$*/*.deb
 	DEB_HOST_ARCH=$* cpack --preset package-$*
 
-test-package-arm64 test-package-armhf: test-package-%: package-% package build
-	scripts/test-foreign-package build/package-$* build/dev build/package
+test-package-arm64 test-package-armhf: test-package-%: package-% package
+	scripts/test-foreign-package build/package-$* build/package
 
 # The Debian package, in build/package/.
 package: deps-build deps-package

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, ::testing::ValuesIn(kEveryK
 
 TEST(BlockIndex, EveryProcessorRunsThePortableKernel) { EXPECT_TRUE(CanRun(Kernel::kPortable)); }
 
+TEST(BlockIndex, TheKernelChosenIsOneThisProcessorCanRun) {
+  EXPECT_TRUE(CanRun(WidestKernel())) << NameOf(WidestKernel());
+}
+
 // Random blocks of every length around the 16-, 32- and 64-byte steps, of the
 // bytes that matter: LF, CR, a-z with their neighbours, and the same with the
 // top bit set. The scan must match, with the letters upper-cased or kept.

@@ -6,6 +6,11 @@ TEST_PACKAGES  := libgtest-dev libgmock-dev python3
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev xvfb xauth fonts-wine
+# The ARM cross builds: Debian's cross compiler, qemu-user to run what it
+# makes, and the foreign libraries of the multiarch packages for each.
+CROSS_LIBRARIES := libgif-dev libpng-dev zlib1g-dev libstdc++6 libgtest-dev libgmock-dev qt6-base-dev
+ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user-static $(addsuffix :arm64,$(CROSS_LIBRARIES))
+ARMHF_PACKAGES := g++-arm-linux-gnueabihf qemu-user-static $(addsuffix :armhf,$(CROSS_LIBRARIES))
 # The Debian package and its checks; the Windows installer.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
 WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
@@ -18,7 +23,8 @@ FUZZ_RSS_MB ?= 512
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture text
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
-        deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows clean
+        build-arm64 build-armhf test-arm64 test-armhf package-arm64 package-armhf test-package-arm64 test-package-armhf \
+        deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows deps-arm64 deps-armhf clean
 
 # Starts the window in examples/, where Convert! works at once with its defaults;
 # without a display, converts the examples on the command line and shows them.
@@ -98,6 +104,27 @@ package-windows: deps-build deps-windows deps-package-windows
 	rm -f build/windows/varnolux-*-win64.zip build/windows/varnolux-*-win64-setup.exe
 	cpack --preset windows
 
+# The Linux programs for 64-bit (arm64) and 32-bit (armhf) ARM, cross-built
+# in build/arm64/ and build/armhf/; their tests run under qemu-user.
+build-arm64 build-armhf: build-%: deps-build deps-test deps-%
+	cmake --preset $*
+	cmake --build --preset $*
+
+test-arm64 test-armhf: test-%: build-%
+	ctest --preset $*
+
+# The Debian packages for ARM, in build/package-arm64/ and build/package-armhf/,
+# and their checks: lintian, and the programs unpacked from each run under
+# qemu-user on the examples, against the native build's frame file.
+package-arm64 package-armhf: package-%: deps-build deps-package deps-%
+	cmake --preset package-$*
+	cmake --build --preset package-$*
+	rm -f build/package-$*/*.deb
+	DEB_HOST_ARCH=$* cpack --preset package-$*
+
+test-package-arm64 test-package-armhf: test-package-%: package-% package
+	scripts/test-foreign-package build/package-$* build/package
+
 # The Debian package, in build/package/.
 package: deps-build deps-package
 	cmake --preset package
@@ -138,6 +165,10 @@ deps-bench:
 
 deps-windows:
 	@scripts/install-packages $(WINDOWS_PACKAGES)
+
+deps-arm64 deps-armhf: deps-%:
+	@scripts/add-architecture $*
+	@scripts/install-packages $(if $(filter arm64,$*),$(ARM64_PACKAGES),$(ARMHF_PACKAGES))
 
 deps-package:
 	@scripts/install-packages $(PACKAGE_PACKAGES)

@@ -171,7 +171,7 @@ void TurnBlmRows(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTurnedFrames));
 }
-BENCHMARK(TurnBlmRows)->DenseRange(0, 3);
+BENCHMARK(TurnBlmRows)->DenseRange(0, 4);
 
 void TurnBmlRows(benchmark::State& state) {
   Kernel kernel{};
@@ -195,7 +195,7 @@ void TurnBmlRows(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTurnedFrames));
 }
-BENCHMARK(TurnBmlRows)->DenseRange(0, 3);
+BENCHMARK(TurnBmlRows)->DenseRange(0, 4);
 
 // The output side alone: frame records into the null device.
 void WriteFrames(benchmark::State& state) {

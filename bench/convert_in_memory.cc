@@ -130,7 +130,8 @@ std::optional<Kernel> KernelNamed(std::string_view name) {
   constexpr std::pair<std::string_view, Kernel> kNames[] = {{"portable", Kernel::kPortable},
                                                             {"sse2", Kernel::kSse2},
                                                             {"avx2", Kernel::kAvx2},
-                                                            {"avx512bw", Kernel::kAvx512bw}};
+                                                            {"avx512bw", Kernel::kAvx512bw},
+                                                            {"neon", Kernel::kNeon}};
   for (const auto& [known, kernel] : kNames) {
     if (name == known && CanRun(kernel)) return kernel;
   }

@@ -139,6 +139,12 @@ def processor_model():
     for key, _, value in (line.partition(":") for line in lines if ":" in line):
         fields.setdefault(key.strip(), value.strip())  # the first processor's
     model = " ".join(fields.get("model name", "").split())
+    if "CPU part" in fields:
+        # An ARM processor: its features are "Features", NEON is "asimd" on 64-bit ARM.
+        flags = fields.get("Features", "").split()
+        has = [name.upper() for name in ("neon", "asimd") if name in flags]
+        kind = "implementer %s part %s" % (fields.get("CPU implementer", "?"), fields["CPU part"])
+        return "%s, %s (%s)" % (model or platform.machine(), kind, ", ".join(has) if has else "no NEON")
     flags = fields.get("flags", "").split()
     has = [name.upper() for name in ("sse2", "avx2", "bmi2", "avx512bw") if name in flags]
     kind = "family %s model %s" % (fields.get("cpu family", "?"), fields.get("model", "?"))

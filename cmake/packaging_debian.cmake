@@ -145,6 +145,12 @@ function(varnolux_finish_packaging)
          "This package holds the window varnolux-converter, the command line"
          "varnolux-convert and the tools that come with them.")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # A cross build's package is for the architecture its toolchain names;
+  # dpkg-shlibdeps then takes the dependencies from that architecture's
+  # libraries (make package-arm64 tells it with DEB_HOST_ARCH).
+  if(VARNOLUX_DEBIAN_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VARNOLUX_DEBIAN_ARCHITECTURE})
+  endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

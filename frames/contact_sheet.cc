@@ -33,10 +33,14 @@ void SheetPainter::Paint(int y, std::span<std::uint8_t> row) {
   const std::uint64_t first = std::min<std::uint64_t>(gridRow * layout_.columns, frames_.size());
   const std::uint64_t count = std::min<std::uint64_t>(layout_.columns, frames_.size() - first);
   const int lampY = static_cast<int>(within - layout_.gap);
-  std::size_t x = layout_.gap;
-  for (const FrameRecord& record : frames_.subspan(first, count)) {
+  // first and count are within frames_, and the gap within the row, so each
+  // fits a std::size_t on a 32-bit system too.
+  const auto gap = static_cast<std::size_t>(layout_.gap);
+  std::size_t x = gap;
+  for (const FrameRecord& record :
+       frames_.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count))) {
     lamps_.PaintRow(record, lampY, row.subspan(x, static_cast<std::size_t>(lamps_.Width())));
-    x += static_cast<std::size_t>(lamps_.Width()) + layout_.gap;
+    x += static_cast<std::size_t>(lamps_.Width()) + gap;
   }
 }
 

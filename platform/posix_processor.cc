@@ -10,6 +10,10 @@
 #include <sys/platform/x86.h>
 #elif defined(__x86_64__) || defined(__i386__)
 #include "platform/processor_asked.h"
+#elif defined(__arm__)
+// What the kernel found out about the processor, handed to every process.
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
 #endif
 
 namespace varnolux {
@@ -24,11 +28,21 @@ bool ProcessorCanTake(ProcessorSteps steps) {
       return CPU_FEATURE_ACTIVE(AVX2);
     case ProcessorSteps::kAvx512bw:
       return CPU_FEATURE_ACTIVE(AVX512BW);
+    case ProcessorSteps::kNeon:  // an ARM step
+      return false;
   }
   return false;
 }
 #elif defined(__x86_64__) || defined(__i386__)
 bool ProcessorCanTake(ProcessorSteps steps) { return AskProcessorWhetherItCanTake(steps); }
+#elif defined(__aarch64__)
+// Advanced SIMD is part of every 64-bit ARM processor that Linux runs on.
+bool ProcessorCanTake(ProcessorSteps steps) { return steps == ProcessorSteps::kNeon; }
+#elif defined(__arm__)
+// A 32-bit ARM processor may lack NEON (Debian's armhf does not assume it).
+bool ProcessorCanTake(ProcessorSteps steps) {
+  return steps == ProcessorSteps::kNeon && (::getauxval(AT_HWCAP) & HWCAP_NEON) != 0;
+}
 #else
 bool ProcessorCanTake(ProcessorSteps) { return false; }
 #endif

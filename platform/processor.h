@@ -2,8 +2,10 @@
 
 namespace varnolux {
 
-/// Wider steps than SSE2 that an x86 processor may take.
-enum class ProcessorSteps { kAvx2, kAvx512bw };
+/// Steps beyond its instruction set's baseline that a processor may take:
+/// wider ones than SSE2 on x86-64, NEON (Advanced SIMD) on ARM, which every
+/// 64-bit ARM processor has and a 32-bit one may lack.
+enum class ProcessorSteps { kAvx2, kAvx512bw, kNeon };
 
 /// Whether this processor, and the system for it, can take such steps.
 bool ProcessorCanTake(ProcessorSteps steps);

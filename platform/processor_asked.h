@@ -12,6 +12,8 @@ inline bool AskProcessorWhetherItCanTake(ProcessorSteps steps) {
       return __builtin_cpu_supports("avx2");
     case ProcessorSteps::kAvx512bw:
       return __builtin_cpu_supports("avx512bw");
+    case ProcessorSteps::kNeon:  // an ARM step
+      return false;
   }
   return false;
 }

@@ -29,7 +29,8 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
-constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw};
+constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw,
+                                       Kernel::kNeon};
 
 const char* Name(Kernel kernel) { return NameOf(kernel); }
 
@@ -53,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, testing::ValuesIn(kEveryKin
                          });
 
 TEST(BlockIndex, EveryProcessorRunsThePortableKernel) { EXPECT_TRUE(CanRun(Kernel::kPortable)); }
+
+TEST(BlockIndex, TheKernelChosenIsOneThisProcessorCanRun) {
+  EXPECT_TRUE(CanRun(WidestKernel())) << NameOf(WidestKernel());
+}
 
 // Random blocks of every length around the 16-, 32- and 64-byte steps, of the
 // bytes that matter: LF, CR, a-z with their neighbours, and the same with the

@@ -2,7 +2,9 @@
 // files, the text of a frame, and the exit status of every kind of failure.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/frames_support.h"
 #include "tests/support/test_support.h"
@@ -93,6 +95,33 @@ TEST_F(FramesCli, InfoJsonAndCheckGiveExactlyWhatEachFileHolds) {
     EXPECT_EQ(check.standardOutput, c.findings);
     EXPECT_EQ(check.standardError, "");
   }
+}
+
+// Sizes and offsets past 4 GiB, where a 32-bit size, offset or count would
+// wrap or the system's 32-bit calls refuse the file: a sparse file of the
+// first whole number of records past 4 GiB, all dark and 0 ticks but its
+// last, which lies wholly past the mark.
+TEST_F(FramesCli, AFrameFilePastFourGibibytesIsReadToItsLastRecord) {
+  constexpr std::uint64_t kFrames = (std::uint64_t{1} << 32) / 146 + 2;
+  const std::string path = Path("large.bin");
+  WriteFile(path, "");
+  std::filesystem::resize_file(path, (kFrames - 1) * 146);
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << kCorners;
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), kFrames * 146);
+  ASSERT_GT((kFrames - 1) * 146, std::uint64_t{1} << 32);
+
+  const auto result = RunFrames({"info", "--json", path});
+  std::filesystem::remove(path);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  const std::string frames = std::to_string(kFrames), zero = std::to_string(kFrames - 1);
+  EXPECT_EQ(result.standardOutput,
+            "{\"frames\": " + frames + ", \"bytes\": " + std::to_string(kFrames * 146) +
+                ", \"duration_ms\": 100, \"trailing_bytes\": 0, \"zero_tick_frames\": " + zero +
+                ", \"out_of_range_frames\": 0, \"levels\": [0, 7], \"durations\": {\"0\": " + zero +
+                ", \"5\": 1}}\n");
 }
 
 TEST_F(FramesCli, CheckShowsTwentyFindingsAndCountsTheRest) {

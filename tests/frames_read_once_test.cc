@@ -128,7 +128,7 @@ TEST(FramesReadOnce, ASheetHoldsAtMostItsBoundOfFrames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frames);
     std::string file;
-    file.reserve(c.frames * one.size());
+    file.reserve(static_cast<std::size_t>(c.frames) * one.size());
     for (std::uint64_t i = 0; i < c.frames; ++i) file += one;
     test_support::WriteFile(input, file);
     const LimitedRun run =

@@ -230,12 +230,13 @@ TEST_P(KernelRows, NothingBeforeTheRowsOrAfterTheLastLineFeedIsRead) {
 }
 
 std::string KernelName(const testing::TestParamInfo<Kernel>& info) {
-  static const char* const kNames[] = {"portable", "sse2", "avx2", "avx512bw"};
+  static const char* const kNames[] = {"portable", "sse2", "avx2", "avx512bw", "neon"};
   return kNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, KernelRows,
-                         testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw),
+                         testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw,
+                                         Kernel::kNeon),
                          KernelName);
 
 }  // namespace

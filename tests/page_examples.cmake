@@ -7,6 +7,9 @@ if(WIN32)
 endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# By its path, not its target: a cross build would run an imported program
+# under the emulator.
+set(python ${Python3_EXECUTABLE})
 set(page_checker ${CMAKE_CURRENT_SOURCE_DIR}/check_page_examples.py)
 
 # varnolux_check_page_examples(PAGE PROGRAMS...): left out when one of the
@@ -17,12 +20,13 @@ function(varnolux_check_page_examples page)
     if(NOT TARGET ${program})
       return()
     endif()
-    list(APPEND programs --program $<TARGET_FILE:${program}>)
+    varnolux_started_program(${program} started)
+    list(APPEND programs --program ${started})
   endforeach()
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE "\\.(scd|md)$" "" name ${name})
   add_test(NAME documentation.${name}
-           COMMAND Python3::Interpreter ${page_checker} --examples ${PROJECT_SOURCE_DIR}/examples
+           COMMAND ${python} ${page_checker} --examples ${PROJECT_SOURCE_DIR}/examples
                    ${programs} --name ${page} ${PROJECT_SOURCE_DIR}/${page})
 endfunction()
 
@@ -46,8 +50,8 @@ endforeach()
 # The checker itself: a page whose example shows a wrong line must fail, and
 # the failure must name the page, the line and the command.
 add_test(NAME documentation.checker_sees_drift
-         COMMAND Python3::Interpreter ${page_checker} --examples ${PROJECT_SOURCE_DIR}/examples
-                 --program $<TARGET_FILE:varnolux-convert> --name drift.md
+         COMMAND ${python} ${page_checker} --examples ${PROJECT_SOURCE_DIR}/examples
+                 --program ${started_convert} --name drift.md
                  ${CMAKE_CURRENT_SOURCE_DIR}/page_examples_drift.md)
 set_tests_properties(documentation.checker_sees_drift PROPERTIES
   PASS_REGULAR_EXPRESSION "drift\\.md:5: \\$ varnolux-convert input/ again.bin\n.*\\+README\\.txt.*drift\\.md: 1 example\\(s\\) fail")

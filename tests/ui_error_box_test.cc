@@ -24,6 +24,11 @@ struct ShownBox {
   QString text;
 };
 
+/// Whether an exception thrown in an event handler reaches the application's
+/// notify through the toolkit's own frames: on 32-bit ARM, as emulated here,
+/// it ends the program instead (the build says so).
+constexpr bool kExceptionsCrossTheToolkit = VARNOLUX_EXCEPTIONS_CROSS_QT;
+
 /// An object whose event handler fails with the error it was given.
 class FailingReceiver : public QObject {
  public:
@@ -147,6 +152,8 @@ class ErrorBoxTest : public QObject {
         << std::make_exception_ptr(std::bad_alloc()) << "Zu wenig Arbeitsspeicher.";
   }
   void errorEscapingAnEventIsShownOnce() {
+    if (!kExceptionsCrossTheToolkit)
+      QSKIP("an exception does not unwind through Qt's frames on this architecture");
     QFETCH(std::exception_ptr, error);
     QFETCH(QString, text);
     FailingReceiver receiver(error);
@@ -158,6 +165,8 @@ class ErrorBoxTest : public QObject {
   }
 
   void loopGoesOnAfterAPostedEventFailed() {
+    if (!kExceptionsCrossTheToolkit)
+      QSKIP("an exception does not unwind through Qt's frames on this architecture");
     FailingReceiver receiver(std::make_exception_ptr(varnolux::EInOutError(5)));
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));

@@ -1,4 +1,4 @@
-// The one choice of a kernel, for x86 builds: the widest the processor can run.
+// The one choice of a kernel, for x86-64 builds: the widest the processor can run.
 #include "conversion/kernels/kernels.h"
 #include "platform/processor.h"
 
@@ -13,6 +13,8 @@ bool CanRun(Kernel kernel) {
       return ProcessorCanTake(ProcessorSteps::kAvx2);
     case Kernel::kAvx512bw:
       return ProcessorCanTake(ProcessorSteps::kAvx512bw);
+    case Kernel::kNeon:  // an ARM kernel, not built here
+      return false;
   }
   return false;
 }
@@ -34,6 +36,8 @@ const Kernels& KernelsOf(Kernel kernel) {
       return kernels::kAvx2Kernels;
     case Kernel::kAvx512bw:
       return kernels::kAvx512bwKernels;
+    case Kernel::kNeon:
+      break;
   }
   return kernels::kPortableKernels;
 }

@@ -12,6 +12,8 @@ const char* NameOf(Kernel kernel) {
       return "AVX2";
     case Kernel::kAvx512bw:
       return "AVX-512BW";
+    case Kernel::kNeon:
+      return "NEON";
   }
   return "?";
 }

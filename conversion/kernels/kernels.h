@@ -11,8 +11,8 @@
 
 namespace varnolux {
 
-/// The instruction sets the kernels are written for, narrowest first.
-enum class Kernel { kPortable, kSse2, kAvx2, kAvx512bw };
+/// The instruction sets the kernels are written for: x86 narrowest first, then ARM.
+enum class Kernel { kPortable, kSse2, kAvx2, kAvx512bw, kNeon };
 
 /// The work of one instruction set.
 struct Kernels {
@@ -49,6 +49,7 @@ extern const Kernels kPortableKernels;
 extern const Kernels kSse2Kernels;
 extern const Kernels kAvx2Kernels;
 extern const Kernels kAvx512bwKernels;
+extern const Kernels kNeonKernels;
 }  // namespace kernels
 
 }  // namespace varnolux

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frames/memory_source.h"
 #include "frames/movie_input.h"
 #include "frames/picture_decoders.h"
 #include "frames/text_glyphs.h"

@@ -13,13 +13,13 @@ int RunBml(const Arguments& arguments) {
     FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     try {
-      ReplacingOutputFile out(outName);
-      BmlWriter bml(out.stream());
+      BufferedOutput out(outName);
+      BmlWriter bml(out);
       while (const FrameRecord* record = reader.Next()) {
         try {
           bml.Add(*record);
         } catch (const FileError& error) {
-          throw FileError(error.what(), input.name());
+          throw FileError(error.what(), error.name().empty() ? input.name() : error.name());
         }
       }
       bml.Close();

@@ -1,5 +1,7 @@
 #include "frames/frame_input.h"
 
+#include <cstdio>
+
 #include "frames/movie_input.h"
 #include "frames/picture_decoders.h"
 
@@ -17,6 +19,13 @@ Word Choice(const Arguments& arguments, std::string_view option,
     listed += (listed.empty() ? "" : ", ") + std::string(word);
   }
   throw UsageError(std::string(option) + " takes one of " + listed + ", not '" + found->second + "'");
+}
+
+// What a picture read all the same lacks, told as the program's warnings are.
+void WarnOfPicture(const std::string& name, std::string_view text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "varnolux-frames: %s: warning: %.*s\n", name.c_str(), static_cast<int>(text.size()),
+               text.data());
 }
 
 }  // namespace
@@ -84,8 +93,10 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
   if (!options.as && name != "-" && LooksLikePicture(looked_->Look(kSignatureBytes)))
     kind_ = InputKind::kPicture;
   if (kind_ != InputKind::kPicture) return;
+  PictureOptions picture = options.picture;
+  picture.warn = [this](std::string_view text) { WarnOfPicture(name_, text); };
   try {
-    made_ = FramesOfPicture(*looked_, options.picture);
+    made_ = FramesOfPicture(*looked_, picture);
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? name_ : error.name());
   }

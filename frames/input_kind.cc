@@ -29,6 +29,7 @@ std::optional<InputKind> KindOfName(std::string_view name) {
   const std::string extension = ExtensionKey(name);
   if (extension == ".BLM") return InputKind::kBlm;
   if (extension == ".BML") return InputKind::kBml;
+  if (extension == ".GIF" || extension == ".PNG") return InputKind::kPicture;
   return std::nullopt;
 }
 

@@ -140,7 +140,8 @@ void RefuseToReplaceTheInput(const std::string& inputName, const std::string& ou
 
 bool WriteOut(std::string_view text, int* error) {
   errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   if (!written && error) *error = errno != 0 ? errno : EIO;
   return written;
 }

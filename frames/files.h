@@ -64,7 +64,9 @@ class InputFile final : public ByteSource {
 };
 
 /// The name of an output in a message: standard output for "-".
-inline std::string OutputDisplayName(const std::string& name) { return name == "-" ? "standard output" : name; }
+inline std::string OutputDisplayName(const std::string& name) {
+  return name == "-" ? "standard output" : name;
+}
 
 /// A command's output (a picture, a movie), buffered, written whole by the
 /// platform's SafeOutput. Put never throws, since the picture libraries call
@@ -75,7 +77,8 @@ class BufferedOutput {
   /// Throws FileError when the output cannot be opened.
   explicit BufferedOutput(const std::string& target) : name_(OutputDisplayName(target)) {
     buffer_.reserve(kBufferBytes);
-    if (const FileFault fault = file_.Open(target)) throw FileError("cannot write: " + FaultReason(fault), name_);
+    if (const FileFault fault = file_.Open(target))
+      throw FileError("cannot write: " + FaultReason(fault), name_);
   }
 
   /// False once a write has failed; nothing more is written then.

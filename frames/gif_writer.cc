@@ -10,8 +10,8 @@ namespace varnolux::frames {
 namespace {
 
 extern "C" int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int size) {
-  const bool written = static_cast<BufferedOutput*>(gif->UserData)->Put(
-      std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
+  const bool written = static_cast<BufferedOutput*>(gif->UserData)
+                           ->Put(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
   return written ? size : 0;
 }
 

@@ -57,8 +57,8 @@ int WriteSheet(const std::string& name, const InputOptions& options, const std::
   SheetPainter painter(lamps, layout, held);
   try {
     BufferedOutput out(outName);
-    WritePng(out, static_cast<int>(layout.width), static_cast<int>(layout.height),
-             LampPainter::Palette(), painter);
+    WritePng(out, static_cast<int>(layout.width), static_cast<int>(layout.height), LampPainter::Palette(),
+             painter);
     out.Commit();
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? outName : error.name());

@@ -52,7 +52,8 @@ bool WriteRows(png_structp png, png_infop info, BufferedOutput& out, int width, 
 
 }  // namespace
 
-void WritePng(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette, RowPainter& painter) {
+void WritePng(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette,
+              RowPainter& painter) {
   WriteStruct write;
   write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, NoteError, IgnoreWarning);
   if (write.png) write.info = png_create_info_struct(write.png);
@@ -62,8 +63,7 @@ void WritePng(BufferedOutput& out, int width, int height, const std::vector<Rgb>
   for (const Rgb& colour : palette) colours.push_back({colour.red, colour.green, colour.blue});
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
   if (!WriteRows(write.png, write.info, out, width, height, colours.data(), static_cast<int>(colours.size()),
-                 painter, row))
-  {
+                 painter, row)) {
     out.Check();  // a write that failed is told by its reason
     throw FileError("cannot write the PNG: " + write.error);
   }

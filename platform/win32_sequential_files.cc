@@ -138,9 +138,10 @@ FileFault SafeOutput::Open(const std::string& target) {
   }
   // The replaced file's attributes (read-only among them) go to the new one.
   const DWORD attributes = ::GetFileAttributesA(target_.c_str());
-  const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
-                         ? FILE_ATTRIBUTE_NORMAL
-                         : attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  const DWORD kept =
+      attributes == INVALID_FILE_ATTRIBUTES
+          ? FILE_ATTRIBUTE_NORMAL
+          : attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
   attributes_ = kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
   const std::size_t folderEnd = FolderEnd(target_);
   const std::string stem = target_.substr(0, folderEnd) + "." + target_.substr(folderEnd) + ".tmp-" +

@@ -41,9 +41,11 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersion = "varnolux-convert " VARNOLUX_VERSION "\n";
 
-int Usage(std::FILE* stream, int status) {
-  std::fwrite(kUsage.data(), 1, kUsage.size(), stream);
-  return status;
+// What is wrong, and where to read more: exit status 2.
+int WrongUsage(const std::string& message) {
+  varnolux::WriteLine(stderr, "varnolux-convert: " + message);
+  varnolux::WriteLine(stderr, "Try 'varnolux-convert --help' for more information.");
+  return 2;
 }
 
 }  // namespace
@@ -64,16 +66,18 @@ int main(int argc, char** argv) {
     } else if (arg == "--warnings" || arg == "-W") {
       warnings = true;
     } else if (arg == "--help") {
-      return Usage(stdout, 0);
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      return 0;
     } else if (arg == "--version") {
       std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
       return 0;
     } else {
-      std::fprintf(stderr, "varnolux-convert: unknown option '%s'\n", argv[i]);
-      return Usage(stderr, 2);
+      return WrongUsage("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (operands.size() != 2) return Usage(stderr, 2);
+  if (operands.empty()) return WrongUsage("missing SOURCE_FOLDER and DESTINATION");
+  if (operands.size() == 1) return WrongUsage("missing DESTINATION after '" + std::string(operands[0]) + "'");
+  if (operands.size() > 2) return WrongUsage("extra operand '" + std::string(operands[2]) + "'");
 
   const std::string_view destination = operands[1] == "-" ? std::string_view() : operands[1];
   // The log must never mix with frames going to standard output.

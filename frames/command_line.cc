@@ -27,6 +27,7 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
   };
   Arguments parsed;
   bool optionsEnded = false;
+  std::string_view lastTaken;  // the last option whose value was the argument after it
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -44,6 +45,7 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
         parsed.values[std::string(name)] = argument.substr(equals + 1);
       } else if (i + 1 < arguments.size()) {
         parsed.values[std::string(name)] = arguments[++i];
+        lastTaken = name;
       } else {
         throw UsageError(std::string(name) + " needs a value");
       }
@@ -53,6 +55,10 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
       throw UsageError("unknown option '" + std::string(argument) + "'");
     }
   }
+  // "show --fit x.png": the value was forgotten, and the file taken for it.
+  if (parsed.operands.size() < options.operands && !lastTaken.empty())
+    throw UsageError(std::string(lastTaken) + " needs a value; '" + parsed.values[std::string(lastTaken)] +
+                     "' was taken as its value, which leaves too few operands");
   if (parsed.operands.size() != options.operands)
     throw UsageError(parsed.operands.size() < options.operands ? "too few operands" : "too many operands");
   return parsed;

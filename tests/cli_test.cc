@@ -83,14 +83,23 @@ TEST_F(CliTest, AFailureEndsWithItsMessageAndStatusOne) {
   EXPECT_EQ(AsText(ReadFile(work / "VX2.BIN")), framesBefore) << "the frames before the failure stay";
 }
 
-TEST_F(CliTest, WrongUsageCreatesNothing) {
-  const std::vector<std::string> cases[] = {
-      {}, {"input"}, {"input", "a", "b"}, {"-x", "input", "VX2.BIN"}, {"--frames", "input", "VX2.BIN"}};
-  for (const auto& arguments : cases) {
+TEST_F(CliTest, WrongUsageSaysWhatIsWrongAndCreatesNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{}, "missing SOURCE_FOLDER and DESTINATION"},
+      {{"input"}, "missing DESTINATION after 'input'"},
+      {{"input", "a", "b"}, "extra operand 'b'"},
+      {{"-x", "input", "VX2.BIN"}, "unknown option '-x'"},
+      {{"--frames", "input", "VX2.BIN"}, "unknown option '--frames'"},
+  };
+  for (const auto& [arguments, message] : cases) {
     const auto result = Convert(arguments, work.path().string());
     EXPECT_EQ(result.exitStatus, 2) << ::testing::PrintToString(arguments);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_NE(result.standardError.find("Usage: varnolux-convert"), std::string::npos);
+    EXPECT_EQ(result.standardError,
+              "varnolux-convert: " + message + "\nTry 'varnolux-convert --help' for more information.\n");
     EXPECT_FALSE(std::filesystem::exists(work.path() / "VX2.BIN"));
   }
 }

@@ -24,8 +24,11 @@ using testing::RunFrames;
 using testing::TempFolder;
 
 // Each writing command with the frames of f.bin; the output's name comes last.
-const std::vector<std::vector<std::string>> kWriters = {
-    {"gif", "f.bin"}, {"gif", "--pixels", "f.bin"}, {"png", "f.bin"}, {"png", "--sheet", "f.bin"}, {"bml", "f.bin"}};
+const std::vector<std::vector<std::string>> kWriters = {{"gif", "f.bin"},
+                                                        {"gif", "--pixels", "f.bin"},
+                                                        {"png", "f.bin"},
+                                                        {"png", "--sheet", "f.bin"},
+                                                        {"bml", "f.bin"}};
 
 std::string Label(const std::vector<std::string>& command) {
   std::string label;
@@ -55,7 +58,8 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 std::string ReadAll(int fd) {
   std::string bytes;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
   return bytes;
 }
 
@@ -175,7 +179,8 @@ TEST_F(FramesOutputs, AWriteThatFailsLeavesTheOldFileWholeAndNothingBeside) {
   for (const auto& command : kWriters) {
     SCOPED_TRACE(Label(command));
     testing::WriteFile(work / "old.out", "the old output");
-    std::vector<std::string> arguments = {"-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"", VARNOLUX_FRAMES};
+    std::vector<std::string> arguments = {"-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"",
+                                          VARNOLUX_FRAMES};
     for (const std::string& word : command) arguments.push_back(word == "f.bin" ? "many.bin" : word);
     arguments.push_back("old.out");
     const auto run = testing::RunProcess("/bin/sh", arguments, work.path().string());

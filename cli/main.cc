@@ -1,6 +1,7 @@
 // varnolux-convert: one conversion run from a shell.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,17 @@ int WrongUsage(const std::string& message) {
   return 2;
 }
 
+// Whether the source names something that is there but is no folder (a
+// file, say); a name with a separator at its end is looked at without it.
+bool IsSomethingElse(std::string_view source) {
+  std::string name(source);
+  while (name.size() > 1 && (name.back() == '/' || name.back() == std::filesystem::path::preferred_separator))
+    name.pop_back();
+  std::error_code unknown;
+  const std::filesystem::file_status status = std::filesystem::status(name, unknown);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +103,9 @@ int main(int argc, char** argv) {
     varnolux::WriteLine(stderr, varnolux::DiagnosticLine(diagnostic));
   };
   options.missingFolderSink = [source](std::string_view) {
-    varnolux::WriteLine(
-        stderr, "varnolux-convert: warning: " + std::string(source) + ": no such folder, nothing converted");
+    varnolux::WriteLine(stderr, "varnolux-convert: warning: " + std::string(source) + ": " +
+                                    (IsSomethingElse(source) ? "not a folder" : "no such folder") +
+                                    ", nothing converted");
   };
   try {
     varnolux::ConvertFolder(

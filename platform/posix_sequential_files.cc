@@ -105,7 +105,13 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string SystemErrorText(int systemError) { return std::strerror(systemError); }
+std::string SystemErrorText(int systemError) {
+  // The words follow a colon in a message: "No space" becomes "no space", "RPC" stays.
+  std::string text = std::strerror(systemError);
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
 
 FileFault FaultOfErrno(int error) { return Fault(error); }
 

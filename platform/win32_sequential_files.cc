@@ -50,7 +50,21 @@ std::size_t FolderEnd(const std::string& path) {
 
 }  // namespace
 
-std::string SystemErrorText(int systemError) { return "error " + std::to_string(systemError); }
+std::string SystemErrorText(int systemError) {
+  // The system's English words where it has them, beginning in lower case as
+  // they follow a colon; the number alone otherwise.
+  char text[512];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(systemError),
+                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+    --length;
+  if (length == 0) return "error " + std::to_string(systemError);
+  std::string words(text, length);
+  if (words.size() > 1 && words[0] >= 'A' && words[0] <= 'Z' && !(words[1] >= 'A' && words[1] <= 'Z'))
+    words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  return words;
+}
 
 FileFault FaultOfErrno(int error) {
   switch (error) {

@@ -10,6 +10,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
+#include "platform/file_fault.h"
 #include "platform/file_system.h"
 #include "tests/fault_file_system.h"
 #include "tests/movie_support.h"
@@ -391,7 +392,8 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   const std::string missing = elsewhere / "missing" + testing::TestFileSystem().Separator() + "frames.bin";
   Reported reported = RunReported(std::filesystem::path(movie.path()).parent_path().string(), missing, true);
   EXPECT_EQ(reported.error, "Ungültiger Dateiname");
-  EXPECT_EQ(reported.told, std::vector<std::string>{missing + ": error: Ungültiger Dateiname"});
+  EXPECT_EQ(reported.told,
+            std::vector<std::string>{missing + ": error: cannot create the frame file: no such folder"});
   EXPECT_EQ(reported.log, std::vector<std::string>());
   // A write that fails inside the movie is the frame file's, not the movie's;
   // the warning told before it stays.
@@ -406,7 +408,8 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   faults.Reset({firstWrite, testing::FaultKind::kError, 28});
   reported = movie.Run(true);
   EXPECT_EQ(reported.error, "E/A-Fehler 28");
-  EXPECT_EQ(reported.told, (std::vector<std::string>{movie.destination() + ": error: E/A-Fehler 28"}))
+  EXPECT_EQ(reported.told,
+            (std::vector<std::string>{movie.destination() + ": error: cannot write: " + SystemErrorText(28)}))
       << "the warning waits for the frame bytes before it, which fail";
 }
 

@@ -185,7 +185,7 @@ TEST_F(FramesOutputs, AWriteThatFailsLeavesTheOldFileWholeAndNothingBeside) {
     arguments.push_back("old.out");
     const auto run = testing::RunProcess("/bin/sh", arguments, work.path().string());
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, "varnolux-frames: old.out: cannot write: File too large\n");
+    EXPECT_EQ(run.standardError, "varnolux-frames: old.out: cannot write: file too large\n");
     EXPECT_EQ(Contents(work / "old.out"), "the old output");
     EXPECT_EQ(Names(work.path()), (std::vector<std::string>{"f.bin", "many.bin", "old.out"}));
   }

@@ -170,6 +170,12 @@ TEST(Warnings, EachLossyRuleIsToldAtItsLineWithItsValues) {
        {{6,
          "row character 'A' (column 5) stands for level 17, above 15, the highest of depth 4: written as 8, "
          "which the display cannot show"}}},
+      {"the first level above the depth, its boundary",
+       "b.bml",
+       "<blm bits=\"3\">\n<frame duration=\"100\">\n" + BmlRows(7) + "<row>012345670123456781</row>\n",
+       {{10,
+         "row character '8' (column 17) stands for level 8, above 7, the highest of depth 3: written as 8, "
+         "which the display cannot show"}}},
       {"characters below '0', three in a row",
        "b.bml",
        "<blm bits=\"3\">\n<frame duration=\"100\">\n" + BmlRows(7) + "<row>0 23456/012345/701</row>\n",
@@ -411,6 +417,29 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   EXPECT_EQ(reported.told,
             (std::vector<std::string>{movie.destination() + ": error: cannot write: " + SystemErrorText(28)}))
       << "the warning waits for the frame bytes before it, which fail";
+}
+
+TEST(Errors, AMovieThatCannotBeClosedIsNamedWithoutALine) {
+  // Its lines are all read by then: the failure is the file's, not a line's.
+  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"a.blm", "@100\n" + Rows(8)},
+           {"a.bml", kBmlHead + "<frame duration=\"100\">\n" + BmlRows(8) + "</frame>\n</blm>\n"}}) {
+    SCOPED_TRACE(name);
+    const OneMovie movie(name, text);
+    testing::FaultFileSystem faults;
+    const testing::ScopedFileSystem scoped(faults);
+    faults.Reset();
+    movie.Run(false);
+    std::size_t close = 0;
+    for (std::size_t call = 0; call < faults.calls().size(); ++call)
+      if (faults.calls()[call].call == testing::FileCall::kClose && !faults.calls()[call].onFrameFile)
+        close = call + 1;
+    ASSERT_NE(close, 0u);
+    faults.Reset({close, testing::FaultKind::kError, 31});
+    const Reported reported = movie.Run(true);
+    EXPECT_EQ(reported.error, "E/A-Fehler 31");
+    EXPECT_EQ(reported.told, std::vector<std::string>{movie.path() + ": error: E/A-Fehler 31"});
+  }
 }
 
 TEST(Errors, AMovieThatCannotBeOpenedIsNamedWithoutALine) {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <future>
 
-#include "tests/frames_support.h"
-#include "tests/run_process.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/run_process.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -13,7 +13,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/frame_layout.h"
 #include "frames/files.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -53,7 +53,8 @@ std::vector<std::uint8_t> Converted(const TempFolder& work, std::size_t ioBatchS
   ConvertOptions options = testing::TestOptions();
   options.ioBatchSize = ioBatchSize;
   const std::string destination = work / "frames.bin";
-  ConvertFolder(work / "in", destination, [](std::string_view) {}, [](std::string_view) {}, options);
+  ConvertFolder(
+      work / "in", destination, [](std::string_view) {}, [](std::string_view) {}, options);
   return testing::ReadFile(destination);
 }
 

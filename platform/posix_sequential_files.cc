@@ -161,18 +161,20 @@ FileFault SafeOutput::Open(const std::string& target) {
     handle_ = STDOUT_FILENO;
     return {};
   }
-  target_ = FollowLinks(target);
+  // What the name leads to is asked of the system first: a link of /proc
+  // (/dev/stdout) leads to a pipe that no path names.
   struct stat info {};
-  const bool exists = ::stat(target_.c_str(), &info) == 0;
+  const bool exists = ::stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return Fault(EISDIR);
   if (exists && !S_ISREG(info.st_mode)) {
     // A device, a named pipe or a socket: what reads it reads the bytes as they come.
-    const int fd = S_ISSOCK(info.st_mode) ? ConnectSocket(target_) : OpenRetrying(target_.c_str(), O_WRONLY);
+    const int fd = S_ISSOCK(info.st_mode) ? ConnectSocket(target) : OpenRetrying(target.c_str(), O_WRONLY);
     if (fd < 0) return Fault(errno);
     handle_ = fd;
     owned_ = true;
     return {};
   }
+  target_ = FollowLinks(target);
   // A hidden name in the target's folder, so that the rename stays on one file system.
   const std::size_t slash = target_.rfind('/');
   const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;

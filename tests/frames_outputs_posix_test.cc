@@ -120,9 +120,12 @@ TEST_F(FramesOutputs, StandardOutputANamedPipeAndASocketAreWrittenInPlace) {
     SCOPED_TRACE(Label(command));
     const std::string expected = Expected(command);
 
-    const auto toStandardOutput = RunFrames(WithOutput(command, "-"), work.path().string());
-    EXPECT_EQ(toStandardOutput.exitStatus, 0) << toStandardOutput.standardError;
-    EXPECT_EQ(toStandardOutput.standardOutput, expected);
+    // "-", and the link of the system that leads to the pipe of standard output.
+    for (const std::string out : {"-", "/proc/self/fd/1"}) {
+      const auto toStandardOutput = RunFrames(WithOutput(command, out), work.path().string());
+      EXPECT_EQ(toStandardOutput.exitStatus, 0) << out << ": " << toStandardOutput.standardError;
+      EXPECT_EQ(toStandardOutput.standardOutput, expected) << out;
+    }
 
     auto fromPipe = std::async(std::launch::async, [&] {
       const int fd = ::open((work / "pipe.out").c_str(), O_RDONLY);
@@ -168,7 +171,19 @@ TEST_F(FramesOutputs, AFullDeviceIsToldWithTheSystemsReason) {
   }
 }
 
-// A file that may grow no larger than 1 KiB (the shell's limit, its signal
+TEST_F(FramesOutputs, AFullStandardOutputIsToldWithTheSystemsReason) {
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"info", "f.bin"}, {"info", "--json", "f.bin"}, {"show", "--all", "f.bin"}}) {
+    SCOPED_TRACE(Label(command));
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" > /dev/full", VARNOLUX_FRAMES};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const auto run = testing::RunProcess("/bin/sh", arguments, work.path().string());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "varnolux-frames: standard output: cannot write: no space left on device\n");
+  }
+}
+
+// A file that may grow no larger than 512 bytes (the shell's limit, its signal
 // ignored): the write fails half way, and the old file is kept whole.
 TEST_F(FramesOutputs, AWriteThatFailsLeavesTheOldFileWholeAndNothingBeside) {
   testing::WriteFile(work / "many.bin", [] {

@@ -1,5 +1,6 @@
 #include "conversion/frame_file_failure.h"
 
+#include "platform/error_numbers.h"
 #include "platform/file_fault.h"
 
 namespace varnolux {
@@ -8,15 +9,15 @@ namespace {
 std::string Reason(int number, bool destinationIsFolder) {
   // The numbers the run gives on every system; the rest are the system's own.
   switch (number) {
-    case 2:
+    case kFileNotFound:
       return "no such file";
-    case 3:
+    case kPathNotFound:
       return "no such folder";
-    case 4:
+    case kTooManyOpenFiles:
       return "too many open files";
-    case 5:
+    case kAccessDenied:
       return destinationIsFolder ? "it is a folder" : "permission denied";
-    case 31:
+    case kGeneralFailure:
       return "input/output error";
     case kDiskFull:
       return "no space left on device";

@@ -29,14 +29,14 @@ extern "C" void WritePngBytes(png_structp png, png_bytep bytes, png_size_t size)
     png_error(png, "the output cannot be written");
 }
 
-extern "C" void FlushNothing(png_structp) {}
+extern "C" void FlushPngBytes(png_structp) {}
 
 // Every libpng call of a write is made in here, so that a failure jumps back
 // to this frame past no destructor: only plain values live between the two.
 bool WriteRows(png_structp png, png_infop info, BufferedOutput& out, int width, int height,
                const png_color* colours, int colourCount, RowPainter& painter, std::span<std::uint8_t> row) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &out, WritePngBytes, FlushNothing);
+  png_set_write_fn(png, &out, WritePngBytes, FlushPngBytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

@@ -20,8 +20,8 @@
 namespace varnolux {
 namespace {
 
-using testing::RunFrames;
-using testing::TempFolder;
+using test_support::RunFrames;
+using test_support::TempFolder;
 
 // Each writing command with the frames of f.bin; the output's name comes last.
 const std::vector<std::vector<std::string>> kWriters = {{"gif", "f.bin"},
@@ -42,7 +42,7 @@ std::vector<std::string> WithOutput(std::vector<std::string> command, const std:
 }
 
 std::string Contents(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = testing::ReadFile(path);
+  const std::vector<std::uint8_t> bytes = test_support::ReadFile(path);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -66,7 +66,7 @@ std::string ReadAll(int fd) {
 class FramesOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteFile(work / "f.bin", testing::FlatRecord(3, 5) + testing::FlatRecord(4, 2));
+    test_support::WriteFile(work / "f.bin", test_support::FlatRecord(3, 5) + test_support::FlatRecord(4, 2));
   }
   // The output of the command as a new file of its own, to compare with.
   std::string Expected(const std::vector<std::string>& command) {
@@ -83,7 +83,7 @@ TEST_F(FramesOutputs, AFileIsReplacedWholeWithItsBitsAndThroughItsLinks) {
   for (const auto& command : kWriters) {
     SCOPED_TRACE(Label(command));
     const std::string expected = Expected(command);
-    testing::WriteFile(work / "target.out", "before");
+    test_support::WriteFile(work / "target.out", "before");
     ::chmod((work / "target.out").c_str(), 0640);
     std::filesystem::remove(work / "link.out");
     std::filesystem::create_symlink("target.out", work / "link.out");
@@ -95,7 +95,7 @@ TEST_F(FramesOutputs, AFileIsReplacedWholeWithItsBitsAndThroughItsLinks) {
     ASSERT_EQ(::stat((work / "target.out").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replaced file's bits";
 
-    testing::WriteFile(work / "target.out", "before");
+    test_support::WriteFile(work / "target.out", "before");
     run = RunFrames(WithOutput(command, "link.out"), work.path().string());
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_TRUE(std::filesystem::is_symlink(work / "link.out")) << "the link stays";
@@ -177,7 +177,7 @@ TEST_F(FramesOutputs, AFullStandardOutputIsToldWithTheSystemsReason) {
     SCOPED_TRACE(Label(command));
     std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" > /dev/full", VARNOLUX_FRAMES};
     arguments.insert(arguments.end(), command.begin(), command.end());
-    const auto run = testing::RunProcess("/bin/sh", arguments, work.path().string());
+    const auto run = test_support::RunProcess("/bin/sh", arguments, work.path().string());
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError, "varnolux-frames: standard output: cannot write: no space left on device\n");
   }
@@ -186,19 +186,19 @@ TEST_F(FramesOutputs, AFullStandardOutputIsToldWithTheSystemsReason) {
 // A file that may grow no larger than 512 bytes (the shell's limit, its signal
 // ignored): the write fails half way, and the old file is kept whole.
 TEST_F(FramesOutputs, AWriteThatFailsLeavesTheOldFileWholeAndNothingBeside) {
-  testing::WriteFile(work / "many.bin", [] {
+  test_support::WriteFile(work / "many.bin", [] {
     std::string frames;
-    for (int i = 0; i < 40; ++i) frames += testing::FlatRecord(1, static_cast<std::uint8_t>(i % 8));
+    for (int i = 0; i < 40; ++i) frames += test_support::FlatRecord(1, static_cast<std::uint8_t>(i % 8));
     return frames;
   }());
   for (const auto& command : kWriters) {
     SCOPED_TRACE(Label(command));
-    testing::WriteFile(work / "old.out", "the old output");
+    test_support::WriteFile(work / "old.out", "the old output");
     std::vector<std::string> arguments = {"-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"",
                                           VARNOLUX_FRAMES};
     for (const std::string& word : command) arguments.push_back(word == "f.bin" ? "many.bin" : word);
     arguments.push_back("old.out");
-    const auto run = testing::RunProcess("/bin/sh", arguments, work.path().string());
+    const auto run = test_support::RunProcess("/bin/sh", arguments, work.path().string());
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError, "varnolux-frames: old.out: cannot write: file too large\n");
     EXPECT_EQ(Contents(work / "old.out"), "the old output");

@@ -37,8 +37,8 @@ extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size) {  // NOLINT: 
 namespace varnolux {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 // Arms the interrupts for one scope.
 struct Interrupting {
@@ -50,12 +50,12 @@ struct Interrupting {
 };
 
 std::vector<std::uint8_t> Converted(const TempFolder& work, std::size_t ioBatchSize) {
-  ConvertOptions options = testing::TestOptions();
+  ConvertOptions options = test_support::TestOptions();
   options.ioBatchSize = ioBatchSize;
   const std::string destination = work / "frames.bin";
   ConvertFolder(
       work / "in", destination, [](std::string_view) {}, [](std::string_view) {}, options);
-  return testing::ReadFile(destination);
+  return test_support::ReadFile(destination);
 }
 
 TEST(InterruptedRead, TheConversionReadsOnAfterAnInterrupt) {
@@ -89,7 +89,7 @@ TEST(InterruptedRead, TheViewerReadsOnAfterAnInterrupt) {
   std::string read;
   {
     const Interrupting armed;
-    frames::InputFile input(work / "f.bin");
+    frames::FileSource input(work / "f.bin");
     std::uint8_t buffer[100];
     for (std::size_t got; (got = input.Read(buffer)) > 0;) read.append(reinterpret_cast<char*>(buffer), got);
     EXPECT_GT(interrupted, 0) << "the reads went through the wrapped read";

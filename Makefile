@@ -26,21 +26,31 @@ FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture text
         build-arm64 build-armhf test-arm64 test-armhf package-arm64 package-armhf test-package-arm64 test-package-armhf \
         deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows deps-arm64 deps-armhf clean
 
+# make run and make convert build only the programs they run, in the build
+# folder of make test, so that neither builds again what the other built.
+RUN_BUILD := build/ci
+HEADLESS = [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]
+
 # Starts the window in examples/, where Convert! works at once with its defaults;
 # without a display, converts the examples on the command line and shows them.
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  scripts/run-without-display build/dev; \
+run: deps-build deps-test
+	cmake --preset ci
+	@if $(HEADLESS); then \
+	  cmake --build --preset ci --target varnolux-convert varnolux-frames && \
+	  scripts/run-without-display $(RUN_BUILD); \
 	else \
-	  cd examples && ../build/dev/ui/varnolux-converter; \
+	  cmake --build --preset ci --target varnolux-converter && \
+	  cd examples && ../$(RUN_BUILD)/ui/varnolux-converter; \
 	fi
 
 # Converts examples/input/ into examples/VX2.BIN with the command-line companion.
-convert: build
+convert: deps-build deps-test
+	cmake --preset ci
+	cmake --build --preset ci --target varnolux-convert varnolux-frames
 	rm -f examples/VX2.BIN
-	cd examples && ../build/dev/cli/varnolux-convert input/ VX2.BIN
+	cd examples && ../$(RUN_BUILD)/cli/varnolux-convert input/ VX2.BIN
 	@echo "Wrote examples/VX2.BIN: $$(stat -c %s examples/VX2.BIN) bytes, $$(( $$(stat -c %s examples/VX2.BIN) / 146 )) frames of 146 bytes."
-	@build/dev/frames/varnolux-frames info examples/VX2.BIN
+	@$(RUN_BUILD)/frames/varnolux-frames info examples/VX2.BIN
 
 # The whole suite, then the conversion suite again on the portable kernels alone.
 test: deps-build deps-test

@@ -1,6 +1,7 @@
 // varnolux-convert: one conversion run from a shell.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,22 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersion = "varnolux-convert " VARNOLUX_VERSION "\n";
 
-int Usage(std::FILE* stream, int status) {
-  std::fwrite(kUsage.data(), 1, kUsage.size(), stream);
-  return status;
+// What is wrong, and where to read more: exit status 2.
+int WrongUsage(const std::string& message) {
+  varnolux::WriteLine(stderr, "varnolux-convert: " + message);
+  varnolux::WriteLine(stderr, "Try 'varnolux-convert --help' for more information.");
+  return 2;
+}
+
+// Whether the source names something that is there but is no folder (a
+// file, say); a name with a separator at its end is looked at without it.
+bool IsSomethingElse(std::string_view source) {
+  std::string name(source);
+  while (name.size() > 1 && (name.back() == '/' || name.back() == std::filesystem::path::preferred_separator))
+    name.pop_back();
+  std::error_code unknown;
+  const std::filesystem::file_status status = std::filesystem::status(name, unknown);
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 // What the command line asks for: a run, or an exit status at once (--help,
@@ -70,19 +84,26 @@ Request ParseCommandLine(int argc, char** argv) {
     } else if (arg == "--warnings" || arg == "-W") {
       request.warnings = true;
     } else if (arg == "--help") {
-      request.exitAtOnce = Usage(stdout, 0);
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      request.exitAtOnce = 0;
       return request;
     } else if (arg == "--version") {
       std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
       request.exitAtOnce = 0;
       return request;
     } else {
-      std::fprintf(stderr, "varnolux-convert: unknown option '%s'\n", argv[i]);
-      request.exitAtOnce = Usage(stderr, 2);
+      request.exitAtOnce = WrongUsage("unknown option '" + std::string(arg) + "'");
       return request;
     }
   }
-  if (request.operands.size() != 2) request.exitAtOnce = Usage(stderr, 2);
+  const std::vector<std::string_view>& operands = request.operands;
+  if (operands.empty()) {
+    request.exitAtOnce = WrongUsage("missing SOURCE_FOLDER and DESTINATION");
+  } else if (operands.size() == 1) {
+    request.exitAtOnce = WrongUsage("missing DESTINATION after '" + std::string(operands[0]) + "'");
+  } else if (operands.size() > 2) {
+    request.exitAtOnce = WrongUsage("extra operand '" + std::string(operands[2]) + "'");
+  }
   return request;
 }
 
@@ -104,8 +125,9 @@ int Convert(std::string_view source, std::string_view destinationOperand, bool w
     varnolux::WriteLine(stderr, varnolux::DiagnosticLine(shown));
   };
   options.missingFolderSink = [source](std::string_view) {
-    varnolux::WriteLine(
-        stderr, "varnolux-convert: warning: " + std::string(source) + ": no such folder, nothing converted");
+    varnolux::WriteLine(stderr, "varnolux-convert: warning: " + std::string(source) + ": " +
+                                    (IsSomethingElse(source) ? "not a folder" : "no such folder") +
+                                    ", nothing converted");
   };
   // A name may hold bytes that a terminal acts on; elsewhere it goes out as it is.
   const bool logToTerminal =

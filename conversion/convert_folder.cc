@@ -7,6 +7,7 @@
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"
 #include "conversion/errors.h"
+#include "conversion/frame_file_failure.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/output_file.h"
 #include "platform/file_system.h"
@@ -106,7 +107,11 @@ void ConvertFolder(std::string_view folderText, std::string_view destinationName
   try {
     RunBatch(folderText, destinationName, logSink, folderTextSink, options);
   } catch (const EFrameFileError& error) {
-    if (sink) sink(Diagnostic{DiagnosticKind::kError, destinationName, 0, error.Message()});
+    if (sink) {
+      FileSystem& fileSystem = options.fileSystem ? *options.fileSystem : SystemFileSystem();
+      const bool isFolder = !destinationName.empty() && fileSystem.IsFolder(std::string(destinationName));
+      sink(Diagnostic{DiagnosticKind::kError, destinationName, 0, FrameFileFailureText(error, isFolder)});
+    }
     throw;
   }
 }

@@ -30,11 +30,18 @@ class EInOutError : public ConversionError {
   int number_;
 };
 
+/// What was being done to the frame file when it failed.
+enum class FrameFileStep { kCreate, kWrite, kClose };
+
 /// A failed operation on the frame file (creating, writing or closing it),
 /// told apart from the movie's own failures when a run reports its places.
 class EFrameFileError : public EInOutError {
  public:
-  using EInOutError::EInOutError;
+  EFrameFileError(FrameFileStep step, int number) : EInOutError(number), step_(step) {}
+  FrameFileStep Step() const noexcept { return step_; }
+
+ private:
+  FrameFileStep step_;
 };
 
 /// A number that does not parse.

@@ -21,14 +21,15 @@ void OutputFile::Open(std::string_view name) {
     handle_ = fileSystem_.StandardOutput();
     ownsHandle_ = false;
   } else {
-    if (const int error = fileSystem_.CreateForWriting(name_, &handle_)) throw EFrameFileError(error);
+    if (const int error = fileSystem_.CreateForWriting(name_, &handle_))
+      throw EFrameFileError(FrameFileStep::kCreate, error);
     ownsHandle_ = true;
   }
   open_ = true;
 }
 
 void OutputFile::WriteAndFlush(std::span<const std::uint8_t> bytes) {
-  if (!open_) throw EFrameFileError(103);  // file not open: a caller outside a run
+  if (!open_) throw EFrameFileError(FrameFileStep::kWrite, 103);  // file not open: a caller outside a run
   while (!bytes.empty()) {
     const std::size_t n = std::min(batchSize_ - held_, bytes.size());
     std::memcpy(pending_.data() + held_, bytes.data(), n);
@@ -47,7 +48,7 @@ void OutputFile::Flush() {
     if (error == 0 && took == 0) error = kDiskFull;
     if (error != 0) {
       held_ = 0;  // the run ends here: what the system refused is lost
-      throw EFrameFileError(error);
+      throw EFrameFileError(FrameFileStep::kWrite, error);
     }
     done += took;
   }
@@ -59,7 +60,7 @@ void OutputFile::Close() {
   Flush();
   open_ = false;
   if (ownsHandle_) {
-    if (const int error = fileSystem_.Close(handle_)) throw EFrameFileError(error);
+    if (const int error = fileSystem_.Close(handle_)) throw EFrameFileError(FrameFileStep::kClose, error);
   }
 }
 

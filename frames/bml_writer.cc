@@ -7,7 +7,7 @@
 
 namespace varnolux::frames {
 
-BmlWriter::BmlWriter(std::FILE* file) : file_(file) {
+BmlWriter::BmlWriter(BufferedOutput& out) : out_(out) {
   Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n");
 }
@@ -38,7 +38,7 @@ void BmlWriter::Add(const FrameRecord& record) {
 void BmlWriter::Close() { Put("</blm>\n"); }
 
 void BmlWriter::Put(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw FileError("cannot write");
+  if (!out_.Put(text)) out_.Check();
 }
 
 }  // namespace varnolux::frames

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdio>
+#include <string>
 
+#include "frames/files.h"
 #include "frames/frame_reader.h"
 
 namespace varnolux::frames {
@@ -12,7 +13,7 @@ namespace varnolux::frames {
 class BmlWriter {
  public:
   /// Writes the movie's opening lines. Throws FileError.
-  explicit BmlWriter(std::FILE* file);
+  explicit BmlWriter(BufferedOutput& out);
 
   /// Throws FileError, naming the frame, for a record that no movie gives:
   /// a pixel byte above 7, or more ticks than a duration of 16 bits holds.
@@ -22,7 +23,7 @@ class BmlWriter {
 
  private:
   void Put(const std::string& text);
-  std::FILE* file_;
+  BufferedOutput& out_;
 };
 
 }  // namespace varnolux::frames

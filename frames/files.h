@@ -4,6 +4,8 @@
 // FileError in the words the user sees.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "conversion/errors.h"
 #include "frames/byte_source.h"
@@ -25,7 +27,7 @@ inline std::string FaultReason(const FileFault& fault) {
     case FileFault::Kind::kInUse:
       return "in use by another program";
     case FileFault::Kind::kNoSpace:
-      return "no space left on the device";
+      return "no space left on device";
     case FileFault::Kind::kOutOfMemory:
       return std::string(kOutOfMemoryMessage);
     default:
@@ -63,25 +65,57 @@ class FileSource final : public ByteSource {
   SequentialInput file_;
 };
 
-/// A file written under a temporary name beside its target and renamed into
-/// place by Commit, so that a failure never leaves half a picture under the
-/// target's name. Without Commit the temporary file is removed.
-class ReplacingOutputFile {
+/// The name of an output in a message: standard output for "-".
+inline std::string OutputDisplayName(const std::string& name) {
+  return name == "-" ? "standard output" : name;
+}
+
+/// A command's output (a picture, a movie), buffered, written whole by the
+/// platform's SafeOutput. Put never throws, since the picture libraries call
+/// it from C: the first failure is kept, and Check or Commit tells it as
+/// "cannot write: " and the reason, whatever did the writing.
+class BufferedOutput {
  public:
-  /// Throws FileError when the temporary file cannot be made.
-  explicit ReplacingOutputFile(const std::string& target) {
-    if (const FileFault fault = file_.Create(target)) throw FileError("cannot write: " + FaultReason(fault));
+  /// Throws FileError when the output cannot be opened.
+  explicit BufferedOutput(const std::string& target) : name_(OutputDisplayName(target)) {
+    buffer_.reserve(kBufferBytes);
+    if (const FileFault fault = file_.Open(target))
+      throw FileError("cannot write: " + FaultReason(fault), name_);
   }
 
-  /// The stream to write to (binary).
-  std::FILE* stream() const { return file_.stream(); }
-  /// Flushes, closes and renames the file into place. Throws FileError.
+  /// False once a write has failed; nothing more is written then.
+  bool Put(std::span<const std::uint8_t> bytes) noexcept {
+    if (fault_) return false;
+    if (buffer_.size() + bytes.size() > kBufferBytes && !Flush()) return false;
+    if (bytes.size() >= kBufferBytes) return !(fault_ = file_.Write(bytes));
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  bool Put(std::string_view text) noexcept {
+    return Put(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  }
+  /// Throws FileError, named after the output, when a write has failed.
+  void Check() const {
+    if (fault_) throw FileError("cannot write: " + FaultReason(fault_), name_);
+  }
+  /// Writes what is buffered and puts the output in place. Throws FileError.
   void Commit() {
-    if (const FileFault fault = file_.Commit()) throw FileError("cannot write: " + FaultReason(fault));
+    Flush();
+    if (!fault_) fault_ = file_.Commit();
+    Check();
   }
 
  private:
-  ReplacingFile file_;
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+  bool Flush() noexcept {
+    if (!fault_ && !buffer_.empty()) fault_ = file_.Write(buffer_);
+    buffer_.clear();
+    return !fault_;
+  }
+  std::string name_;
+  SafeOutput file_;
+  std::vector<std::uint8_t> buffer_;
+  FileFault fault_;
 };
 
 }  // namespace varnolux::frames

@@ -30,6 +30,13 @@ std::vector<GlyphNumber> GlyphsOf(ByteSource& source, const std::string& name) {
   }
 }
 
+// What a picture read all the same lacks, told as the program's warnings are.
+void WarnOfPicture(const std::string& name, std::string_view text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "varnolux-frames: %s: warning: %.*s\n", name.c_str(), static_cast<int>(text.size()),
+               text.data());
+}
+
 }  // namespace
 
 FrameInput::FrameInput(const std::string& name, const InputOptions& options)
@@ -71,9 +78,11 @@ FrameInput::FrameInput(const std::string& name, const InputOptions& options)
   if (!options.as && name != "-" && LooksLikePicture(looked_->Look(kSignatureBytes)))
     kind_ = InputKind::kPicture;
   if (kind_ != InputKind::kPicture) return;
+  PictureOptions picture = options.picture;
+  picture.warn = [this](std::string_view text) { WarnOfPicture(name_, text); };
   try {
     made_.emplace();
-    FramesOfPicture(*looked_, options.picture,
+    FramesOfPicture(*looked_, picture,
                     [this](std::span<const std::uint8_t> record) { made_->Write(record); });
     made_->StartReading();
   } catch (const FileError& error) {

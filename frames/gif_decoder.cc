@@ -25,6 +25,7 @@ struct ReadState {
   std::vector<std::uint8_t> block = std::vector<std::uint8_t>(std::size_t{1} << 16);
   std::size_t position = 0, filled = 0;
   bool ended = false;
+  std::size_t lastBytes = 0;  // what the last read gave
   // What the source threw (a failure, an interrupt), kept to be thrown again
   // once giflib has returned: nothing is thrown through the C library.
   std::exception_ptr failure;
@@ -53,6 +54,7 @@ extern "C" int ReadGifBytes(GifFileType* gif, GifByteType* bytes, int size) {
     state->failure = std::current_exception();
     return 0;
   }
+  state->lastBytes = total;
   return static_cast<int>(total);
 }
 
@@ -205,7 +207,15 @@ void ReadGif(ByteSource& source, const PictureOptions& options, PictureMovie& mo
   std::uint64_t pictures = 0;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif, &record) == GIF_ERROR) Fail(state, gif->Error);
+    if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
+      // The file ends where the next record or the trailer would begin: what
+      // came before is whole, as the common viewers show it.
+      if (!state.failure && state.ended && state.lastBytes == 0 && pictures > 0) {
+        if (options.warn) options.warn("the GIF ends without its trailer; its pictures are read as they are");
+        break;
+      }
+      Fail(state, gif->Error);
+    }
     if (record == TERMINATE_RECORD_TYPE) break;
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;

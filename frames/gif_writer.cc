@@ -9,18 +9,10 @@
 namespace varnolux::frames {
 namespace {
 
-extern "C" int WriteToFile(GifFileType* gif, const GifByteType* bytes, int size) {
-  return static_cast<int>(
-      std::fwrite(bytes, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(gif->UserData)));
-}
-
-[[noreturn]] void Fail(int error) {
-  const char* text = GifErrorString(error);
-  throw FileError(std::string("cannot write the GIF: ") + (text ? text : "error " + std::to_string(error)));
-}
-
-void Check(GifFileType* gif, int result) {
-  if (result == GIF_ERROR) Fail(gif->Error);
+extern "C" int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int size) {
+  const bool written = static_cast<BufferedOutput*>(gif->UserData)
+                           ->Put(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
+  return written ? size : 0;
 }
 
 struct ColourMap {
@@ -30,24 +22,35 @@ struct ColourMap {
 
 }  // namespace
 
-GifWriter::GifWriter(std::FILE* file, int width, int height, const std::vector<Rgb>& palette)
-    : width_(width), height_(height), row_(static_cast<std::size_t>(width)) {
+// A write that failed is told by its reason; the library's words are for the rest.
+void GifWriter::Fail(int error) const {
+  out_.Check();
+  const char* text = GifErrorString(error);
+  throw FileError(std::string("cannot write the GIF: ") + (text ? text : "error " + std::to_string(error)));
+}
+
+void GifWriter::Check(int result) const {
+  if (result == GIF_ERROR) Fail(gif_->Error);
+}
+
+GifWriter::GifWriter(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette)
+    : out_(out), width_(width), height_(height), row_(static_cast<std::size_t>(width)) {
   int error = 0;
-  gif_ = EGifOpen(file, WriteToFile, &error);
+  gif_ = EGifOpen(&out, WriteGifBytes, &error);
   if (!gif_) Fail(error);
   std::vector<GifColorType> colours;
   for (const Rgb& colour : palette) colours.push_back({colour.red, colour.green, colour.blue});
   const ColourMap map{GifMakeMapObject(static_cast<int>(colours.size()), colours.data())};
   if (!map.map) throw FileError("cannot write the GIF: the palette is not a power of 2");
   EGifSetGifVersion(gif_, true);
-  Check(gif_, EGifPutScreenDesc(gif_, width, height, 8, 0, map.map));
+  Check(EGifPutScreenDesc(gif_, width, height, 8, 0, map.map));
   // The application block that makes viewers loop the animation for ever (0 = no end).
   static const GifByteType kLooping[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const GifByteType kForEver[] = {1, 0, 0};
-  Check(gif_, EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-  Check(gif_, EGifPutExtensionBlock(gif_, sizeof kLooping, kLooping));
-  Check(gif_, EGifPutExtensionBlock(gif_, sizeof kForEver, kForEver));
-  Check(gif_, EGifPutExtensionTrailer(gif_));
+  Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+  Check(EGifPutExtensionBlock(gif_, sizeof kLooping, kLooping));
+  Check(EGifPutExtensionBlock(gif_, sizeof kForEver, kForEver));
+  Check(EGifPutExtensionTrailer(gif_));
 }
 
 GifWriter::~GifWriter() {
@@ -65,11 +68,11 @@ void GifWriter::AddPicture(std::uint16_t delay, RowPainter& painter) {
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  Check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
-  Check(gif_, EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr));
+  Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
+  Check(EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr));
   for (int y = 0; y < height_; ++y) {
     painter.Paint(y, row_);
-    Check(gif_, EGifPutLine(gif_, row_.data(), width_));
+    Check(EGifPutLine(gif_, row_.data(), width_));
   }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "frames/files.h"
 #include "frames/lamp_picture.h"
 
 struct GifFileType;
@@ -18,7 +17,7 @@ inline constexpr std::uint32_t kGifMaxDelay = 65535;
 class GifWriter {
  public:
   /// Writes the header, the palette and the looping block. Throws FileError.
-  GifWriter(std::FILE* file, int width, int height, const std::vector<Rgb>& palette);
+  GifWriter(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
@@ -29,6 +28,10 @@ class GifWriter {
   void Close();
 
  private:
+  [[noreturn]] void Fail(int error) const;
+  void Check(int result) const;
+
+  BufferedOutput& out_;
   GifFileType* gif_ = nullptr;
   int width_, height_;
   std::vector<std::uint8_t> row_;

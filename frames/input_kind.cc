@@ -31,6 +31,7 @@ std::optional<InputKind> KindOfName(std::string_view name) {
   if (extension == ".BLM") return InputKind::kBlm;
   if (extension == ".BML") return InputKind::kBml;
   if (extension == ".TXT") return InputKind::kText;
+  if (extension == ".GIF" || extension == ".PNG") return InputKind::kPicture;
   return std::nullopt;
 }
 

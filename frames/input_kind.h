@@ -14,8 +14,9 @@ enum class InputKind { kFrames, kBlm, kBml, kPicture, kText };
 /// The kind named by --as (frames, blm, bml, picture, text); nullopt for another word.
 std::optional<InputKind> KindNamed(std::string_view word);
 
-/// The kind told by the name alone: a movie by its extension (.blm, .bml in
-/// any letter case), a text by .txt, nothing for other names.
+/// The kind told by the name alone, by its extension in any letter case: a
+/// movie (.blm, .bml), a picture (.gif, .png) or a text (.txt); nothing for
+/// other names.
 std::optional<InputKind> KindOfName(std::string_view name);
 
 /// Whether the first bytes of a file are those of a GIF or a PNG. A frame

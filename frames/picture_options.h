@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace varnolux::frames {
 
@@ -25,6 +27,8 @@ struct PictureOptions {
   /// The longest side of a picture (an interlaced PNG is held whole, within
   /// maxCanvasPixels as well).
   std::uint32_t maxSide = 16384;
+  /// Told of a picture that is read all the same though not all of it is there.
+  std::function<void(std::string_view)> warn;
 };
 
 }  // namespace varnolux::frames

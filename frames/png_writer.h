@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "frames/files.h"
 #include "frames/lamp_picture.h"
 
 namespace varnolux::frames {
@@ -12,6 +12,7 @@ namespace varnolux::frames {
 inline constexpr std::uint64_t kPngMaxSide = 1000000;
 
 /// Writes an indexed picture as a PNG, one row at a time. Throws FileError.
-void WritePng(std::FILE* file, int width, int height, const std::vector<Rgb>& palette, RowPainter& painter);
+void WritePng(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette,
+              RowPainter& painter);
 
 }  // namespace varnolux::frames

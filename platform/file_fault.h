@@ -26,6 +26,10 @@ struct FileFault {
   explicit operator bool() const { return kind != Kind::kNone; }
 };
 
+/// The fault of a C library call that failed with this errno (a write of a
+/// standard stream).
+FileFault FaultOfErrno(int error);
+
 /// The system's words for an error number that has no kind of its own.
 std::string SystemErrorText(int systemError);
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -40,29 +39,34 @@ class SequentialInput {
   bool owned_ = false;
 };
 
-/// A file written under a temporary name beside its target and renamed into
-/// place by Commit, so that a failure never leaves half a file under the
-/// target's name. Without Commit the temporary file is removed, also when
-/// a signal ends the program while the file is written.
-class ReplacingFile {
+/// An output written whole, as careful tools write one. "-" is standard
+/// output; a device, a named pipe or a socket is opened and written in place;
+/// anything else (a new name, a regular file, the file a symbolic link leads
+/// to) is written under a temporary name beside it, synced and renamed into
+/// place by Commit, with the permission bits of the file it replaces. Without
+/// Commit the temporary file is removed, and the old file stays whole.
+class SafeOutput {
  public:
-  ReplacingFile() = default;
-  ~ReplacingFile();
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  SafeOutput() = default;
+  ~SafeOutput();
+  SafeOutput(const SafeOutput&) = delete;
+  SafeOutput& operator=(const SafeOutput&) = delete;
 
-  /// Makes the temporary file, with the usual rights for a new file.
-  FileFault Create(const std::string& target);
-  /// The stream to write to (binary); null before Create and after Commit.
-  std::FILE* stream() const { return stream_; }
-  /// Flushes, closes and renames the file into place; the temporary file is
-  /// removed when any of it fails.
+  /// Opens the output or makes the temporary file; a folder is refused with
+  /// kIsAFolder.
+  FileFault Open(const std::string& target);
+  /// Writes all the bytes, unbuffered; an interrupted write goes on.
+  FileFault Write(std::span<const std::uint8_t> bytes);
+  /// Syncs, closes and renames a temporary file into place (removing it when
+  /// any of that fails); closes an output written in place.
   FileFault Commit();
 
  private:
-  std::string target_;
-  std::string temporary_;
-  std::FILE* stream_ = nullptr;
+  std::string target_;     // where the temporary file goes, links followed
+  std::string temporary_;  // empty when written in place
+  std::intptr_t handle_ = -1;
+  bool owned_ = false;
+  unsigned long attributes_ = 0;  // Windows: the replaced file's attributes
   RemovedOnSignal removedOnSignal_;
 };
 

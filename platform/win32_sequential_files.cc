@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/sequential_files.h"
@@ -49,7 +50,36 @@ std::size_t FolderEnd(const std::string& path) {
 
 }  // namespace
 
-std::string SystemErrorText(int systemError) { return "error " + std::to_string(systemError); }
+std::string SystemErrorText(int systemError) {
+  // The system's English words where it has them, beginning in lower case as
+  // they follow a colon; the number alone otherwise.
+  char text[512];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(systemError),
+                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+    --length;
+  if (length == 0) return "error " + std::to_string(systemError);
+  std::string words(text, length);
+  if (words.size() > 1 && words[0] >= 'A' && words[0] <= 'Z' && !(words[1] >= 'A' && words[1] <= 'Z'))
+    words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  return words;
+}
+
+FileFault FaultOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return {Kind::kNoSuchFile, ERROR_FILE_NOT_FOUND};
+    case EACCES:
+      return {Kind::kPermissionDenied, ERROR_ACCESS_DENIED};
+    case ENOSPC:
+      return {Kind::kNoSpace, ERROR_DISK_FULL};
+    case ENOMEM:
+      return {Kind::kOutOfMemory, ERROR_NOT_ENOUGH_MEMORY};
+    default:
+      return {Kind::kOther, ERROR_WRITE_FAULT};
+  }
+}
 
 SequentialInput::~SequentialInput() {
   if (owned_) ::CloseHandle(AsHandle(handle_));
@@ -90,59 +120,91 @@ FileFault SequentialInput::Read(std::span<std::uint8_t> bytes, std::size_t* got)
   return {};
 }
 
-ReplacingFile::~ReplacingFile() {
-  if (stream_) {
-    std::fclose(stream_);
-    ::DeleteFileA(temporary_.c_str());
-  }
+SafeOutput::~SafeOutput() {
+  if (owned_) ::CloseHandle(AsHandle(handle_));
+  if (!temporary_.empty()) ::DeleteFileA(temporary_.c_str());
   removedOnSignal_.Release();
 }
 
-FileFault ReplacingFile::Create(const std::string& target) {
+FileFault SafeOutput::Open(const std::string& target) {
   static std::atomic<unsigned> counter{0};
+  if (target == "-") {
+    handle_ = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE));
+    return {};
+  }
+  if (IsFolder(target)) return {Kind::kIsAFolder, ERROR_ACCESS_DENIED};
   target_ = target;
-  const std::size_t folderEnd = FolderEnd(target);
-  const std::string stem = target.substr(0, folderEnd) + "." + target.substr(folderEnd) + ".tmp-" +
+  // An existing output that is no file on a disk (a device such as NUL or a
+  // console, a named pipe) is written in place; a file on a disk is replaced
+  // where its links lead.
+  const HANDLE existing =
+      ::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(existing) != FILE_TYPE_DISK) {
+      handle_ = reinterpret_cast<std::intptr_t>(existing);
+      owned_ = true;
+      return {};
+    }
+    char final[MAX_PATH * 4];
+    const DWORD length = ::GetFinalPathNameByHandleA(existing, final, sizeof final, VOLUME_NAME_DOS);
+    if (length > 0 && length < sizeof final) target_.assign(final, length);
+    ::CloseHandle(existing);
+  }
+  // The replaced file's attributes (read-only among them) go to the new one.
+  const DWORD attributes = ::GetFileAttributesA(target_.c_str());
+  const DWORD kept =
+      attributes == INVALID_FILE_ATTRIBUTES
+          ? FILE_ATTRIBUTE_NORMAL
+          : attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  attributes_ = kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
+  const std::size_t folderEnd = FolderEnd(target_);
+  const std::string stem = target_.substr(0, folderEnd) + "." + target_.substr(folderEnd) + ".tmp-" +
                            std::to_string(::GetCurrentProcessId()) + "-";
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
-    temporary_ = stem + std::to_string(counter++);
+    const std::string name = stem + std::to_string(counter++);
     // Shared for deleting only, so that a console's Ctrl-C can remove it while it is open.
-    file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (file != INVALID_HANDLE_VALUE) temporary_ = name;
   }
-  if (file == INVALID_HANDLE_VALUE) return Fault(error, target.substr(0, folderEnd));
-  const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_BINARY);
-  stream_ = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
-  if (!stream_) {
-    if (fd >= 0)
-      ::_close(fd);
-    else
-      ::CloseHandle(file);
-    ::DeleteFileA(temporary_.c_str());
-    return {Kind::kOutOfMemory, 0};
-  }
+  if (file == INVALID_HANDLE_VALUE) return Fault(error, target_.substr(0, folderEnd));
   removedOnSignal_.Watch(temporary_);
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  owned_ = true;
   return {};
 }
 
-FileFault ReplacingFile::Commit() {
-  const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
-  const bool closed = std::fclose(stream_) == 0;
-  stream_ = nullptr;
+FileFault SafeOutput::Write(std::span<const std::uint8_t> bytes) {
+  const HANDLE file = AsHandle(handle_);
+  while (!bytes.empty()) {
+    const DWORD wanted = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD n = 0;
+    if (!::WriteFile(file, bytes.data(), wanted, &n, nullptr)) return Fault(::GetLastError(), "");
+    if (n == 0) return {Kind::kOther, ERROR_WRITE_FAULT};
+    bytes = bytes.subspan(n);
+  }
+  return {};
+}
+
+FileFault SafeOutput::Commit() {
+  if (!owned_) return {};
+  const HANDLE file = AsHandle(handle_);
+  owned_ = false;
+  if (temporary_.empty()) return ::CloseHandle(file) ? FileFault{} : Fault(::GetLastError(), "");
+  // Flushed to the disk before the move, so that a crash leaves the old file or the whole new one.
+  DWORD error = ::FlushFileBuffers(file) ? ERROR_SUCCESS : ::GetLastError();
+  if (!::CloseHandle(file) && error == ERROR_SUCCESS) error = ::GetLastError();
+  if (error == ERROR_SUCCESS &&
+      !::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = ::GetLastError();
+  if (error != ERROR_SUCCESS) return Fault(error, target_);  // the destructor removes the temporary file
+  temporary_.clear();
   removedOnSignal_.Release();
-  if (!flushed || !closed) {
-    ::DeleteFileA(temporary_.c_str());
-    // The C library keeps no system error of its own: a write that failed ran out of room.
-    return {Kind::kNoSpace, ERROR_DISK_FULL};
-  }
-  if (!::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    const DWORD error = ::GetLastError();
-    ::DeleteFileA(temporary_.c_str());
-    return Fault(error, target_);
-  }
+  ::SetFileAttributesA(target_.c_str(), attributes_);
   return {};
 }
 

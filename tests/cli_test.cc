@@ -84,14 +84,23 @@ TEST_F(CliTest, AFailureEndsWithItsMessageAndStatusOne) {
   EXPECT_EQ(AsText(ReadFile(work / "VX2.BIN")), framesBefore) << "the frames before the failure stay";
 }
 
-TEST_F(CliTest, WrongUsageCreatesNothing) {
-  const std::vector<std::string> cases[] = {
-      {}, {"input"}, {"input", "a", "b"}, {"-x", "input", "VX2.BIN"}, {"--frames", "input", "VX2.BIN"}};
-  for (const auto& arguments : cases) {
+TEST_F(CliTest, WrongUsageSaysWhatIsWrongAndCreatesNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{}, "missing SOURCE_FOLDER and DESTINATION"},
+      {{"input"}, "missing DESTINATION after 'input'"},
+      {{"input", "a", "b"}, "extra operand 'b'"},
+      {{"-x", "input", "VX2.BIN"}, "unknown option '-x'"},
+      {{"--frames", "input", "VX2.BIN"}, "unknown option '--frames'"},
+  };
+  for (const auto& [arguments, message] : cases) {
     const auto result = Convert(arguments, work.path().string());
     EXPECT_EQ(result.exitStatus, 2) << testing::PrintToString(arguments);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_NE(result.standardError.find("Usage: varnolux-convert"), std::string::npos);
+    EXPECT_EQ(result.standardError,
+              "varnolux-convert: " + message + "\nTry 'varnolux-convert --help' for more information.\n");
     EXPECT_FALSE(std::filesystem::exists(work.path() / "VX2.BIN"));
   }
 }
@@ -166,7 +175,10 @@ TEST_F(CliTest, AFailureIsPlacedOnTheLineBeforeTheLastLine) {
                                     "varnolux-convert: Versuch hinter dem Dateiende zu lesen\n"},
       {"@20\n", InFolder("missing", "VX2.BIN"),
        InFolder("missing", "VX2.BIN") +
-           ": error: Ungültiger Dateiname\nvarnolux-convert: Ungültiger Dateiname\n"},
+           ": error: cannot create the frame file: no such folder\nvarnolux-convert: Ungültiger Dateiname\n"},
+      {"@20\n", "input",
+       "input: error: cannot create the frame file: it is a folder\nvarnolux-convert: Dateizugriff "
+       "verweigert\n"},
   };
   for (const auto& c : cases) {
     WriteFile(work / "input/c.blm", c.movie);
@@ -182,13 +194,17 @@ TEST_F(CliTest, AFailureIsPlacedOnTheLineBeforeTheLastLine) {
 }
 
 TEST_F(CliTest, AMissingSourceFolderIsAWarningAndNoFailure) {
-  for (const std::string source : {"nowhere", "nowhere/", "input/a.blm"}) {
+  for (const auto& [source, what] :
+       std::vector<std::pair<std::string, std::string>>{{"nowhere", "no such folder"},
+                                                        {"nowhere/", "no such folder"},
+                                                        {"input/a.blm", "not a folder"},
+                                                        {"input/a.blm/", "not a folder"}}) {
     std::filesystem::remove(work.path() / "VX2.BIN");
     const auto result = Convert({source, "VX2.BIN"}, work.path().string());
     EXPECT_EQ(result.exitStatus, 0) << source;
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.standardError,
-              "varnolux-convert: warning: " + source + ": no such folder, nothing converted\n");
+              "varnolux-convert: warning: " + source + ": " + what + ", nothing converted\n");
     EXPECT_TRUE(std::filesystem::exists(work.path() / "VX2.BIN"));
     EXPECT_EQ(ReadFile(work / "VX2.BIN").size(), 0u);
   }

@@ -10,6 +10,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
+#include "platform/file_fault.h"
 #include "platform/file_system.h"
 #include "tests/support/fault_file_system.h"
 #include "tests/support/movie_support.h"
@@ -169,6 +170,12 @@ TEST(Warnings, EachLossyRuleIsToldAtItsLineWithItsValues) {
        kBmlHead + "<frame duration=\"100\">\n" + BmlRows(2) + "<row>0123A5670123456701</row>\n" + BmlRows(5),
        {{6,
          "row character 'A' (column 5) stands for level 17, above 15, the highest of depth 4: written as 8, "
+         "which the display cannot show"}}},
+      {"the first level above the depth, its boundary",
+       "b.bml",
+       "<blm bits=\"3\">\n<frame duration=\"100\">\n" + BmlRows(7) + "<row>012345670123456781</row>\n",
+       {{10,
+         "row character '8' (column 17) stands for level 8, above 7, the highest of depth 3: written as 8, "
          "which the display cannot show"}}},
       {"characters below '0', three in a row",
        "b.bml",
@@ -393,7 +400,8 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
       elsewhere / "missing" + test_support::TestFileSystem().Separator() + "frames.bin";
   Reported reported = RunReported(std::filesystem::path(movie.path()).parent_path().string(), missing, true);
   EXPECT_EQ(reported.error, "Ungültiger Dateiname");
-  EXPECT_EQ(reported.told, std::vector<std::string>{missing + ": error: Ungültiger Dateiname"});
+  EXPECT_EQ(reported.told,
+            std::vector<std::string>{missing + ": error: cannot create the frame file: no such folder"});
   EXPECT_EQ(reported.log, std::vector<std::string>());
   // A write that fails inside the movie is the frame file's, not the movie's;
   // the warning told before it stays.
@@ -408,8 +416,32 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   faults.Reset({firstWrite, test_support::FaultKind::kError, 28});
   reported = movie.Run(true);
   EXPECT_EQ(reported.error, "E/A-Fehler 28");
-  EXPECT_EQ(reported.told, (std::vector<std::string>{movie.destination() + ": error: E/A-Fehler 28"}))
+  EXPECT_EQ(reported.told,
+            (std::vector<std::string>{movie.destination() + ": error: cannot write: " + SystemErrorText(28)}))
       << "the warning waits for the frame bytes before it, which fail";
+}
+
+TEST(Errors, AMovieThatCannotBeClosedIsNamedWithoutALine) {
+  // Its lines are all read by then: the failure is the file's, not a line's.
+  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"a.blm", "@100\n" + Rows(8)},
+           {"a.bml", kBmlHead + "<frame duration=\"100\">\n" + BmlRows(8) + "</frame>\n</blm>\n"}}) {
+    SCOPED_TRACE(name);
+    const OneMovie movie(name, text);
+    test_support::FaultFileSystem faults;
+    const test_support::ScopedFileSystem scoped(faults);
+    faults.Reset();
+    movie.Run(false);
+    std::size_t close = 0;
+    for (std::size_t call = 0; call < faults.calls().size(); ++call)
+      if (faults.calls()[call].call == test_support::FileCall::kClose && !faults.calls()[call].onFrameFile)
+        close = call + 1;
+    ASSERT_NE(close, 0u);
+    faults.Reset({close, test_support::FaultKind::kError, 31});
+    const Reported reported = movie.Run(true);
+    EXPECT_EQ(reported.error, "E/A-Fehler 31");
+    EXPECT_EQ(reported.told, std::vector<std::string>{movie.path() + ": error: E/A-Fehler 31"});
+  }
 }
 
 TEST(Errors, AMovieThatCannotBeOpenedIsNamedWithoutALine) {

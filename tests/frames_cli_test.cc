@@ -243,19 +243,26 @@ TEST_F(FramesCli, FilesThatCannotBeReadEndWithTheirNameAndStatusOne) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
 }
 
-TEST_F(FramesCli, WrongUsageIsStatusTwoWithTheUsageOnStandardError) {
+TEST_F(FramesCli, WrongUsageIsStatusTwoWithWhatIsWrongAndWhereHelpIs) {
   WriteFile(Path("f.bin"), kCorners);
   const struct {
     std::vector<std::string> arguments;
     std::string message;  // the first line on standard error
   } cases[] = {
-      {{}, "Usage: varnolux-frames COMMAND [OPTIONS] FILE"},
+      {{}, "varnolux-frames: missing command"},
       {{"frobnicate", "f.bin"}, "varnolux-frames: unknown command 'frobnicate'"},
       {{"info"}, "varnolux-frames: too few operands"},
       {{"info", "f.bin", "g.bin"}, "varnolux-frames: too many operands"},
       {{"info", "--xml", "f.bin"}, "varnolux-frames: unknown option '--xml'"},
       {{"info", "--json=yes", "f.bin"}, "varnolux-frames: unknown option '--json=yes'"},
-      {{"show", "--frame", "f.bin"}, "varnolux-frames: too few operands"},
+      {{"show", "--frame", "f.bin"},
+       "varnolux-frames: --frame needs a value; 'f.bin' was taken as its value, which leaves too few "
+       "operands"},
+      {{"show", "--fit", "x.png"},
+       "varnolux-frames: --fit needs a value; 'x.png' was taken as its value, which leaves too few operands"},
+      {{"show", "--fit", "wrong", "f.bin"},
+       "varnolux-frames: --fit takes one of contain, cover, stretch, not 'wrong'"},
+      {{"show", "f.bin", "--fit"}, "varnolux-frames: --fit needs a value"},
       {{"show", "--frame", "-1", "f.bin"},
        "varnolux-frames: --frame takes a whole number of 0 or more, not '-1'"},
       {{"show", "--frame=x", "f.bin"}, "varnolux-frames: --frame takes a whole number of 0 or more, not 'x'"},
@@ -275,8 +282,12 @@ TEST_F(FramesCli, WrongUsageIsStatusTwoWithTheUsageOnStandardError) {
     const auto result = RunFrames(c.arguments, work.path().string());
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), c.message);
-    EXPECT_NE(result.standardError.find("Usage: varnolux-frames"), std::string::npos);
+    // Two lines: what is wrong, and the help of the command (of the program
+    // when no command is named).
+    const bool named = !c.arguments.empty() && c.arguments[0] != "frobnicate";
+    EXPECT_EQ(result.standardError, c.message + "\nTry 'varnolux-frames " +
+                                        (named ? c.arguments[0] + " " : "") +
+                                        "--help' for more information.\n");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("o.gif")));
   EXPECT_FALSE(std::filesystem::exists(Path("o.png")));

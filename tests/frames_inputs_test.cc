@@ -174,7 +174,16 @@ TEST_F(FramesInputs, AsOverridesTheGuess) {
   WriteFile(Path("movie.txt"), bml);
   WriteFile(Path("movie.bml"), bml);
   WriteFile(Path("movie.blm"), bml);  // a BML movie under a BLM name
-  ExpectTheSameThroughEveryCommand({"frames.gif"}, {"frames.bin"});
+  ExpectTheSameThroughEveryCommand({"--as=frames", "frames.gif"}, {"frames.bin"});
+  // Untold, a picture's name is a picture's: a frame file under it is refused, nothing written.
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"info", "frames.gif"}, {"bml", "frames.gif", "out.bml"}, {"png", "frames.gif", "out.png"}}) {
+    const ProcessResult refused = Frames(command);
+    EXPECT_EQ(refused.exitStatus, 1) << command[0];
+    EXPECT_EQ(refused.standardError, "varnolux-frames: frames.gif: is neither a GIF nor a PNG picture\n")
+        << command[0];
+    EXPECT_FALSE(std::filesystem::exists(Path("out.bml")) || std::filesystem::exists(Path("out.png")));
+  }
   ExpectTheSameThroughEveryCommand({"--as=bml", "movie.txt"}, {"movie.bml"});
   const ProcessResult asBml = Frames({"info", "--json", "--as", "bml", "movie.blm"});
   const ProcessResult byName = Frames({"info", "--json", "movie.bml"});
@@ -363,6 +372,29 @@ std::vector<BadPicture> BadPictures() {
       {"a PNG of its signature only", "bad.png", png.substr(0, 8), "not a whole PNG: the file ends too soon"},
       {"told a picture, neither", "text.txt", "hello", "is neither a GIF nor a PNG picture"},
   };
+}
+
+TEST_F(FramesInputs, AGifWithoutItsTrailerIsReadWithOneWarning) {
+  std::vector<Colour> palette{{0, 0, 0}, {255, 255, 255}};
+  const std::string gif = MakeGif(18, 8, palette,
+                                  {GifPicture{0, 0, 18, 8, std::vector<std::uint8_t>(144, 1), 10},
+                                   GifPicture{0, 0, 18, 8, std::vector<std::uint8_t>(144, 0), 20}});
+  ASSERT_EQ(gif.back(), ';');
+  WriteFile(Path("whole.gif"), gif);
+  WriteFile(Path("cut.gif"), gif.substr(0, gif.size() - 1));
+  const ProcessResult whole = Frames({"info", "--json", "whole.gif"});
+  const ProcessResult cut = Frames({"info", "--json", "cut.gif"});
+  EXPECT_EQ(cut.exitStatus, 0);
+  EXPECT_EQ(cut.standardOutput, whole.standardOutput);
+  EXPECT_EQ(
+      cut.standardError,
+      "varnolux-frames: cut.gif: warning: the GIF ends without its trailer; its pictures are read as they "
+      "are\n");
+  // One byte more gone cuts the last picture: refused as before.
+  WriteFile(Path("cut.gif"), gif.substr(0, gif.size() - 2));
+  const ProcessResult short2 = Frames({"info", "cut.gif"});
+  EXPECT_EQ(short2.exitStatus, 1);
+  EXPECT_EQ(short2.standardError, "varnolux-frames: cut.gif: not a whole GIF: the file ends too soon\n");
 }
 
 TEST_F(FramesInputs, ABadPictureIsRefusedWithItsReasonAndNothingIsWritten) {

@@ -13,11 +13,13 @@
 #include "frames/bml_writer.h"
 #include "frames/commands/command_line.h"
 #include "frames/file_error.h"
+#include "frames/files.h"
 #include "frames/frame_reader.h"
 #include "frames/gif_writer.h"
 #include "frames/lamp_picture.h"
 #include "frames/picture_fit.h"
 #include "frames/png_writer.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {
@@ -30,21 +32,21 @@ using frames::UsageError;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A file in memory's stead: what a writer puts into it, read back whole.
+// A scratch file for a writer: what it puts into it, read back whole once
+// the output is committed.
 class ScratchFile {
  public:
-  ScratchFile() : file_(std::tmpfile(), &std::fclose) {}
-  std::FILE* get() { return file_.get(); }
+  ScratchFile() : path_(folder_ / "scratch"), out_(path_) {}
+  frames::BufferedOutput& get() { return out_; }
   Bytes Contents() {
-    std::fflush(file_.get());
-    std::rewind(file_.get());
-    Bytes bytes;
-    for (int c; (c = std::fgetc(file_.get())) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
-    return bytes;
+    out_.Commit();
+    return test_support::ReadFile(path_);
   }
 
  private:
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  test_support::TempFolder folder_;
+  std::string path_;
+  frames::BufferedOutput out_;
 };
 
 Bytes Concat(std::initializer_list<Bytes> parts) {

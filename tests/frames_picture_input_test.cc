@@ -198,6 +198,21 @@ TEST(FramesPictureInput, PixelArtStaysSharpAndAPhotoIsAveraged) {
       << "127.5 of 255 is 3.5 levels";
 }
 
+TEST(FramesPictureInput, APictureOfUnequalFactorsAcrossAndDownIsAveraged) {
+  // 36 x 8 and 18 x 16 are whole multiples of 18 x 8 on each side, but not
+  // one scale: no pixel art, so area is the default, and it differs from nearest.
+  for (const auto& [width, height] : {std::pair{36, 8}, std::pair{18, 16}, std::pair{72, 16}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const std::string board = GreyPng(width, height, [](int x, int y) { return (x + y) % 2 ? 255 : 0; });
+    PictureOptions nearest, area;
+    nearest.resample = Resample::kNearest;
+    area.resample = Resample::kArea;
+    const std::vector<int> byDefault = FramesOf(board)[0].levels;
+    EXPECT_EQ(byDefault, FramesOf(board, area)[0].levels);
+    EXPECT_NE(byDefault, FramesOf(board, nearest)[0].levels) << "the case tells the two apart";
+  }
+}
+
 TEST(FramesPictureInput, DitheringSpreadsAGreyBetweenTwoLevelsOverTheFrame) {
   // Grey 128 is 3.51 levels: plain rounding gives 4 everywhere.
   const std::string flat = GreyPng(kColumns, kRows, [](int, int) { return 128; });
@@ -316,6 +331,20 @@ TEST(FramesPictureInput, TransparentPixelsShowWhatIsBehindOrDark) {
   EXPECT_EQ(FramesOf(MakePng(kColumns, kRows, 4, greyAlpha))[0].levels, Levels([](int c, int) {
               return c == 0 ? 0 : c == 1 ? 4 : 7;
             }));
+}
+
+TEST(FramesPictureInput, AControlBlockSpeaksForThePictureAfterItAlone) {
+  // Picture 0 has a control block: 500 ms, index 9 transparent. Picture 1 has
+  // none: it lasts 100 ms, and its index 9 is a colour (level 7), no hole.
+  GifPicture first = FullPicture(1, 50, [](int, int) { return 3; });
+  first.transparent = 9;
+  GifPicture second = FullPicture(1, 0, [](int c, int) { return c % 2 ? 9 : 1; });
+  second.withControl = false;
+  const std::vector<Frame> got = FramesOf(MakeGif(kColumns, kRows, GreyPalette(), {first, second}));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].ticks, 25);
+  EXPECT_EQ(got[1].ticks, 5);
+  EXPECT_EQ(got[1].levels, Levels([](int c, int) { return c % 2 ? 7 : 1; }));
 }
 
 TEST(FramesPictureInput, AGifPictureWithoutAControlBlockIsShownForATenthOfASecond) {

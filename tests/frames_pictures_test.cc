@@ -116,6 +116,24 @@ TEST(FramesGif, EveryFrameIsAPictureOfLampsShownForItsTicks) {
   EXPECT_EQ(centre(11, 6, 3), LampColour(0));
 }
 
+TEST(FramesGif, PixelsArePaintedInTheGreyOfTheirLevel) {
+  TempFolder work;
+  WriteFile(work / "f.bin", TestFile());
+  const auto result =
+      RunFrames({"gif", "--pixels", "--scale", "1", "f.bin", "pixels.gif"}, work.path().string());
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const Gif gif = ReadGif(work / "pixels.gif");
+  ASSERT_TRUE(gif);
+  ASSERT_GE(gif->ImageCount, 9);
+  // 255 x level / 7, rounded; a byte above 7 as level 7.
+  const std::uint8_t greys[] = {0, 36, 73, 109, 146, 182, 219, 255, 255};
+  for (int frame = 0; frame < 9; ++frame) {
+    const Rgb colour = GifColour(gif.get(), frame, 4, 2);
+    EXPECT_EQ(colour.red, greys[frame]) << "frame " << frame;
+    EXPECT_TRUE(colour.red == colour.green && colour.green == colour.blue) << "frame " << frame;
+  }
+}
+
 TEST(FramesGif, TheScaleSetsTheLampSize) {
   TempFolder work;
   WriteFile(work / "f.bin", FlatRecord(1, 7));

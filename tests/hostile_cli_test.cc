@@ -111,7 +111,8 @@ TEST(HostileCli, FramesToAClosedStandardOutputFailWithNumber9) {
   WriteFile(source / "a.blm", kOneFrame);
   const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
   EXPECT_EQ(finished.exitStatus, 1);
-  EXPECT_EQ(finished.standardError, "a.blm\n-: error: E/A-Fehler 9\nvarnolux-convert: E/A-Fehler 9\n");
+  EXPECT_EQ(finished.standardError,
+            "a.blm\n-: error: cannot write: bad file descriptor\nvarnolux-convert: E/A-Fehler 9\n");
 }
 
 // A run that writes nothing has nothing to fail on.

@@ -85,8 +85,10 @@ TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
   const auto result = test_support::RunProcess(kProgram, {folder.path().string(), destination}, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.standardError,
-            destination + ": error: Ungültiger Dateiname\nvarnolux-convert: Ungültiger Dateiname\n");
+  EXPECT_EQ(
+      result.standardError,
+      destination +
+          ": error: cannot create the frame file: no such folder\nvarnolux-convert: Ungültiger Dateiname\n");
 }
 
 TEST(Win32Cli, WildcardsInArgumentsAreNotExpanded) {

@@ -7,12 +7,13 @@ namespace varnolux::frames {
 
 namespace {
 
-// A record that no movie gives is the input's fault: it is told by the input's name.
+// A record that no movie gives is the input's fault: it is told by the input's
+// name; a write that fails is told by the output's own.
 void AddNamedAfterTheInput(BmlWriter& bml, const FrameRecord& record, const std::string& inputName) {
   try {
     bml.Add(record);
   } catch (const FileError& error) {
-    throw FileError(error.what(), inputName);
+    throw FileError(error.what(), error.name().empty() ? inputName : error.name());
   }
 }
 
@@ -20,8 +21,8 @@ void AddNamedAfterTheInput(BmlWriter& bml, const FrameRecord& record, const std:
 // a name of its own is the movie's.
 int WriteMovie(FrameReader& reader, const std::string& inputName, const std::string& outName) {
   try {
-    ReplacingOutputFile out(outName);
-    BmlWriter bml(out.stream());
+    BufferedOutput out(outName);
+    BmlWriter bml(out);
     while (const FrameRecord* record = reader.Next()) AddNamedAfterTheInput(bml, *record, inputName);
     bml.Close();
     out.Commit();

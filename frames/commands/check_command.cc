@@ -12,8 +12,9 @@ int RunCheck(const Arguments& arguments) {
     FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const FrameCheck check = Check(reader);
-    if (!WriteOut(check.Report(NameForStandardOutput(input.name()))))
-      return ReportFileError(FileError("cannot write"), "standard output");
+    int error = 0;
+    if (!WriteOut(check.Report(NameForStandardOutput(input.name())), &error))
+      return ReportFileError(StandardOutputError(error), "");
     return check.Passed() ? kDone : kFileProblem;
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));

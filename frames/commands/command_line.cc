@@ -27,6 +27,7 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
   };
   Arguments parsed;
   bool optionsEnded = false;
+  std::string_view lastTaken;  // the last option whose value was the argument after it
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -44,6 +45,7 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
         parsed.values[std::string(name)] = argument.substr(equals + 1);
       } else if (i + 1 < arguments.size()) {
         parsed.values[std::string(name)] = arguments[++i];
+        lastTaken = name;
       } else {
         throw UsageError(std::string(name) + " needs a value");
       }
@@ -59,6 +61,10 @@ Arguments ParseArguments(const std::vector<std::string_view>& arguments, const O
   if (standIn && parsed.operands.size() == options.operands)
     throw UsageError(std::string(options.firstOperandOption) +
                      " stands in place of the first operand: give one of them");
+  // "show --fit x.png": the value was forgotten, and the file taken for it.
+  if (parsed.operands.size() < wanted && !lastTaken.empty())
+    throw UsageError(std::string(lastTaken) + " needs a value; '" + parsed.values[std::string(lastTaken)] +
+                     "' was taken as its value, which leaves too few operands");
   if (parsed.operands.size() != wanted)
     throw UsageError(parsed.operands.size() < wanted ? "too few operands" : "too many operands");
   if (standIn) parsed.operands.emplace(parsed.operands.begin(), options.firstOperandOption);

@@ -1,11 +1,13 @@
 #include "frames/commands/commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "conversion/shown_name.h"
 #include "frames/commands/input_options.h"
+#include "frames/files.h"
 #include "frames/lamp_picture.h"
 #include "frames/movie_input.h"
 #include "platform/terminal.h"
@@ -141,8 +143,16 @@ void RefuseToReplaceTheInput(const std::string& inputName, const std::string& ou
     throw FileError("is the frame file being read; the picture needs a name of its own", outName);
 }
 
-bool WriteOut(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+bool WriteOut(std::string_view text, int* error) {
+  errno = 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (!written && error) *error = errno != 0 ? errno : EIO;
+  return written;
+}
+
+FileError StandardOutputError(int error) {
+  return FileError("cannot write: " + FaultReason(FaultOfErrno(error)), "standard output");
 }
 
 ColourMode ChooseColourMode(bool plain) {

@@ -48,8 +48,11 @@ void WarnOfTrailingBytes(const std::string& name, std::uint64_t trailingBytes);
 /// the frame file it is drawn from.
 void RefuseToReplaceTheInput(const std::string& inputName, const std::string& outName);
 
-/// Standard output, all of it, flushed. False when it could not be written.
-bool WriteOut(std::string_view text);
+/// Standard output, all of it, flushed. False when it could not be written,
+/// with the C library's error number in *error when asked.
+bool WriteOut(std::string_view text, int* error = nullptr);
+/// The failure of a write of standard output, with its reason.
+FileError StandardOutputError(int error);
 
 /// How to draw on standard output: colours only on a terminal that takes
 /// them, without --plain and without NO_COLOR; 24-bit where COLORTERM says so.

@@ -30,8 +30,8 @@ int RunGif(const Arguments& arguments) {
     const LampPainter lamps(scale);
     const bool pixels = arguments.Has("--pixels");
     try {
-      ReplacingOutputFile out(outName);
-      GifWriter gif(out.stream(), lamps.Width(), lamps.Height(),
+      BufferedOutput out(outName);
+      GifWriter gif(out, lamps.Width(), lamps.Height(),
                     pixels ? PixelPainter::Palette() : LampPainter::Palette());
       while (const FrameRecord* record = reader.Next()) {
         FramePainter lampPainter(lamps, *record);

@@ -11,10 +11,12 @@ int RunInfo(const Arguments& arguments) {
     FrameInput input(name, InputOptionsOf(arguments));
     FrameReader reader(input);
     const FrameSummary summary = Summarize(reader);
+    int error = 0;
     const bool written =
         WriteOut(arguments.Has("--json") ? SummaryJson(summary)
-                                         : SummaryText(summary, NameForStandardOutput(input.name())));
-    return written ? kDone : ReportFileError(FileError("cannot write"), "standard output");
+                                         : SummaryText(summary, NameForStandardOutput(input.name())),
+                 &error);
+    return written ? kDone : ReportFileError(StandardOutputError(error), "");
   } catch (const FileError& error) {
     return ReportFileError(error, DisplayName(name));
   }

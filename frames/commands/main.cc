@@ -46,9 +46,13 @@ int Print(std::FILE* stream, std::string_view text, int status) {
   return status;
 }
 
-int WrongUsage(std::string_view message, std::string_view usage) {
+// What is wrong, and the help that tells more: exit status 2. The command
+// is empty when none was named.
+int WrongUsage(std::string_view message, std::string_view command) {
   std::fprintf(stderr, "varnolux-frames: %.*s\n", static_cast<int>(message.size()), message.data());
-  return Print(stderr, usage, kWrongUsage);
+  std::fprintf(stderr, "Try 'varnolux-frames %.*s%s--help' for more information.\n",
+               static_cast<int>(command.size()), command.data(), command.empty() ? "" : " ");
+  return kWrongUsage;
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ int WrongUsage(std::string_view message, std::string_view usage) {
 int main(int argc, char** argv) {
   // A viewer piped into a program that stops reading ends quietly with it.
   varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kEndsTheProgram);
-  if (argc < 2) return Print(stderr, kUsage, kWrongUsage);
+  if (argc < 2) return WrongUsage("missing command", "");
   const std::string_view first = argv[1];
   if (first == "--help") return Print(stdout, kUsage, kDone);
   if (first == "--version") return Print(stdout, kVersion, kDone);
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
   const Command* command = nullptr;
   for (const Command& candidate : Commands())
     if (candidate.name == first) command = &candidate;
-  if (!command) return WrongUsage("unknown command '" + std::string(first) + "'", kUsage);
+  if (!command) return WrongUsage("unknown command '" + std::string(first) + "'", "");
 
   std::vector<std::string_view> arguments(argv + 2, argv + argc);
   for (const std::string_view argument : arguments) {
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
   try {
     return command->run(ParseArguments(arguments, command->options));
   } catch (const UsageError& error) {
-    return WrongUsage(error.what(), command->usage);
+    return WrongUsage(error.what(), command->name);
   } catch (const std::bad_alloc&) {
     // In the words of every program of the project.
     std::fprintf(stderr, "varnolux-frames: %.*s\n", static_cast<int>(varnolux::kOutOfMemoryMessage.size()),

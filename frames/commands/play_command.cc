@@ -73,10 +73,11 @@ bool PlayOnce(FrameInput& input, ColourMode mode, bool& drawnBefore, Clock::time
   while (const FrameRecord* record = NextUnlessInterrupted(reader)) {
     std::string text = drawnBefore ? "\x1b[" + std::to_string(kDrawnFrameLines) + "A\r" : "";
     text += InPlace(DrawFrame(*record, mode));
-    if (!WriteOut(text)) {
+    int error = 0;
+    if (!WriteOut(text, &error)) {
       // A write to the terminal that an interrupt cut short is no failure.
       if (Interrupted()) return false;
-      throw FileError("cannot write", "standard output");
+      throw StandardOutputError(error);
     }
     drawnBefore = true;
     // A frame of 0 ticks is shown for one tick, so that it is seen at all.

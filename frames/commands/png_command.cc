@@ -21,8 +21,8 @@ int WriteFrame(const std::string& name, const InputOptions& options, const std::
                     input.name());
   FramePainter painter(lamps, *record);
   try {
-    ReplacingOutputFile out(outName);
-    WritePng(out.stream(), lamps.Width(), lamps.Height(), LampPainter::Palette(), painter);
+    BufferedOutput out(outName);
+    WritePng(out, lamps.Width(), lamps.Height(), LampPainter::Palette(), painter);
     out.Commit();
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? outName : error.name());
@@ -56,9 +56,9 @@ int WriteSheet(const std::string& name, const InputOptions& options, const std::
 
   SheetPainter painter(lamps, layout, held);
   try {
-    ReplacingOutputFile out(outName);
-    WritePng(out.stream(), static_cast<int>(layout.width), static_cast<int>(layout.height),
-             LampPainter::Palette(), painter);
+    BufferedOutput out(outName);
+    WritePng(out, static_cast<int>(layout.width), static_cast<int>(layout.height), LampPainter::Palette(),
+             painter);
     out.Commit();
   } catch (const FileError& error) {
     throw FileError(error.what(), error.name().empty() ? outName : error.name());

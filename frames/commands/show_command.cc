@@ -15,8 +15,8 @@ int RunShow(const Arguments& arguments) {
     const ColourMode mode = ChooseColourMode(arguments.Has("--plain"));
     while (const FrameRecord* record = reader.Next()) {
       if (!all && record->index != wanted) continue;
-      if (!WriteOut(DrawFrame(*record, mode)))
-        return ReportFileError(FileError("cannot write"), "standard output");
+      int error = 0;
+      if (!WriteOut(DrawFrame(*record, mode), &error)) return ReportFileError(StandardOutputError(error), "");
       if (!all) return kDone;
     }
     if (!all) {

@@ -9,6 +9,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
+#include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -52,11 +53,12 @@ int main(int argc, char** argv) {
   // The log never ends a run: a line that cannot be written is dropped.
   varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kFailsTheWrite);
 
+  const std::vector<std::string> arguments = varnolux::ProgramArguments(argc, argv);
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   bool warnings = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (const std::string& argument : arguments) {
+    const std::string_view arg = argument;
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       operands.push_back(arg);
     } else if (arg == "--") {
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
       std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
       return 0;
     } else {
-      std::fprintf(stderr, "varnolux-convert: unknown option '%s'\n", argv[i]);
+      std::fprintf(stderr, "varnolux-convert: unknown option '%s'\n", argument.c_str());
       return Usage(stderr, 2);
     }
   }

@@ -1,11 +1,12 @@
-// The file system of Windows: the kernel32 calls with byte strings in the
-// system's code page, and the system's own error numbers.
+// The file system of Windows: the wide kernel32 calls with the UTF-8 names
+// and paths of the programs (win32_text.h), and the system's own error numbers.
 #include <windows.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/win32_text.h"
 
 namespace varnolux {
 namespace {
@@ -29,7 +30,9 @@ int LastError() {
 }
 
 int Open(const std::string& path, DWORD access, DWORD disposition, FileHandle* file) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  std::wstring wide;
+  if (!win32::WidePath(path, &wide)) return ERROR_INVALID_NAME;  // bytes that name no file
+  const HANDLE handle = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   *file = AsFileHandle(handle);
@@ -99,20 +102,26 @@ class Win32FileSystem final : public FileSystem {
   // The names in the order the system lists them: nothing is sorted.
   std::vector<std::string> ListFolder(const std::string& folder) override {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry{};
-    const HANDLE first = ::FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    std::wstring pattern;
+    if (!win32::WidePath(folder + "\\*.*", &pattern)) return names;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);
     if (first == INVALID_HANDLE_VALUE) return names;
     const FindHandle find(first);
     do {
-      if ((entry.dwFileAttributes & kSkippedAttributes) == 0) names.emplace_back(entry.cFileName);
-    } while (::FindNextFileA(find.get(), &entry));
+      // A name with a lone surrogate has no UTF-8: it is listed with U+FFFD
+      // in its place, which names no file, so that opening it fails.
+      if ((entry.dwFileAttributes & kSkippedAttributes) == 0) names.push_back(win32::ShownUtf8(entry.cFileName));
+    } while (::FindNextFileW(find.get(), &entry));
     return names;
   }
 
   // Asked as the listing asks, with the separator: C: is the drive's root,
   // and an empty folder the root of the current drive.
   bool IsFolder(const std::string& folder) override {
-    const DWORD attributes = ::GetFileAttributesA((folder + "\\").c_str());
+    std::wstring wide;
+    if (!win32::WidePath(folder + "\\", &wide)) return false;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 

@@ -8,14 +8,22 @@
 
 #include "platform/sequential_files.h"
 #include "platform/terminal.h"
+#include "platform/win32_text.h"
 
 namespace varnolux {
 namespace {
 
 using Kind = FileFault::Kind;
 
+// The wide form of a UTF-8 path; bytes that are no UTF-8 give a path that
+// names no file, so that the call fails as for a name the system refuses.
+std::wstring Wide(const std::string& path) {
+  std::wstring wide;
+  return win32::WidePath(path, &wide) ? wide : L"<";
+}
+
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -62,7 +70,7 @@ FileFault SequentialInput::Open(const std::string& name) {
     return {};
   }
   const HANDLE file =
-      ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      ::CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fault(::GetLastError(), name);
   handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -93,7 +101,7 @@ FileFault SequentialInput::Read(std::span<std::uint8_t> bytes, std::size_t* got)
 ReplacingFile::~ReplacingFile() {
   if (stream_) {
     std::fclose(stream_);
-    ::DeleteFileA(temporary_.c_str());
+    ::DeleteFileW(Wide(temporary_).c_str());
   }
 }
 
@@ -107,7 +115,7 @@ FileFault ReplacingFile::Create(const std::string& target) {
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
     temporary_ = stem + std::to_string(counter++);
-    file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+    file = ::CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
@@ -119,7 +127,7 @@ FileFault ReplacingFile::Create(const std::string& target) {
       ::_close(fd);
     else
       ::CloseHandle(file);
-    ::DeleteFileA(temporary_.c_str());
+    ::DeleteFileW(Wide(temporary_).c_str());
     return {Kind::kOutOfMemory, 0};
   }
   return {};
@@ -130,13 +138,13 @@ FileFault ReplacingFile::Commit() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (!flushed || !closed) {
-    ::DeleteFileA(temporary_.c_str());
+    ::DeleteFileW(Wide(temporary_).c_str());
     // The C library keeps no system error of its own: a write that failed ran out of room.
     return {Kind::kNoSpace, ERROR_DISK_FULL};
   }
-  if (!::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!::MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD error = ::GetLastError();
-    ::DeleteFileA(temporary_.c_str());
+    ::DeleteFileW(Wide(temporary_).c_str());
     return Fault(error, target_);
   }
   return {};

@@ -18,6 +18,8 @@ if(WIN32)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
+  # The tests run in UTF-8 as the programs do, so that their names are the bytes Linux uses.
+  target_link_libraries(conversion_tests PRIVATE varnolux_command_line_manifest)
 else()
   target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc)
   target_sources(conversion_tests PRIVATE guarded_page_posix.cc)

@@ -39,6 +39,22 @@ TEST(FormTable, TabOrderAndDefaults) {
   EXPECT_THROW(Control("Edit3"), std::out_of_range);
 }
 
+// Every control a screen reader reaches has a name, each field its label's caption.
+TEST(FormTable, AccessibleNames) {
+  EXPECT_EQ(AccessibleName(Control("Edit1")), "Source directory (containing .blm and/or .bml files):");
+  EXPECT_EQ(AccessibleName(Control("Edit2")), "Destination file:");
+  EXPECT_EQ(AccessibleName(Control("Memo1")), "Converted files");
+  EXPECT_EQ(AccessibleName(Control("Button1")), "Convert!");
+  EXPECT_EQ(LabelOf(Control("Edit1")), &Control("Label1"));
+  EXPECT_EQ(LabelOf(Control("Memo1")), nullptr);
+  // The label that names a field stands above it, and a little above.
+  for (const ControlEntry& field : kControls)
+    if (const ControlEntry* label = LabelOf(field)) {
+      EXPECT_LT(label->rect.top, field.rect.top);
+      EXPECT_GE(label->rect.top + label->rect.height + 8, field.rect.top);
+    }
+}
+
 TEST(FullStop, FollowsTheLastByteUnsigned) {
   const struct {
     std::string message, shown;

@@ -12,6 +12,19 @@ const ControlEntry& Control(std::string_view name) {
   throw std::out_of_range("no control named " + std::string(name));
 }
 
+const ControlEntry* LabelOf(const ControlEntry& control) {
+  // Each field's label stands just above it.
+  if (control.name == "Edit1") return &Control("Label1");
+  if (control.name == "Edit2") return &Control("Label2");
+  return nullptr;
+}
+
+std::string_view AccessibleName(const ControlEntry& control) {
+  if (const ControlEntry* label = LabelOf(control)) return label->text;
+  if (control.kind == ControlKind::kMemo) return kLogBoxName;
+  return control.text;
+}
+
 std::vector<ControlEntry> TabOrder() {
   std::vector<ControlEntry> order;
   for (const ControlEntry& control : kControls)

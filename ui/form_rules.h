@@ -72,6 +72,17 @@ inline constexpr std::array<ControlEntry, 6> kControls{{
 /// The control of that name in the table; throws std::out_of_range for an unknown name.
 const ControlEntry& Control(std::string_view name);
 
+/// What a screen reader calls the log box, which has no label of its own.
+inline constexpr std::string_view kLogBoxName = "Converted files";
+
+/// The name a screen reader gives a control: an edit field is named by the
+/// caption of the label above it, the log box by kLogBoxName; a label or the
+/// button by its own text.
+std::string_view AccessibleName(const ControlEntry& control);
+
+/// The label that names an edit field, or null for any other control.
+const ControlEntry* LabelOf(const ControlEntry& control);
+
 /// The controls that take the focus, in tab order.
 std::vector<ControlEntry> TabOrder();
 

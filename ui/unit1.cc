@@ -92,6 +92,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
         break;
     }
   }
+  // What a screen reader says for each control: a field its label's caption,
+  // which the label's buddy also makes its shortcut's target.
+  for (const varnolux::ui::ControlEntry& entry : varnolux::ui::kControls) {
+    auto* control = findChild<QWidget*>(FromBytes(entry.name));
+    control->setAccessibleName(FromBytes(varnolux::ui::AccessibleName(entry)));
+    if (const varnolux::ui::ControlEntry* label = varnolux::ui::LabelOf(entry))
+      findChild<QLabel*>(FromBytes(label->name))->setBuddy(control);
+  }
   const std::vector<varnolux::ui::ControlEntry> tabOrder = varnolux::ui::TabOrder();
   for (std::size_t i = 1; i < tabOrder.size(); ++i)
     setTabOrder(findChild<QWidget*>(FromBytes(tabOrder[i - 1].name)),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/win32_text.h"
 #include "ui/convert_action.h"
 #include "ui/win32/error_box.h"
 #include "ui/win32/log_box.h"
@@ -24,17 +25,21 @@ constexpr int kFirstControlId =
     100;  // clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape
 constexpr int kLineStep = 8;  // pixels per click on a scroll bar's arrow
 
-std::wstring Wide(std::string_view text) { return varnolux::win32::FromSystemCodePage(std::string(text)); }
+// The window's texts are UTF-8 inside, as every name of the programs is.
+std::wstring Wide(std::string_view text) {
+  std::wstring wide;
+  return varnolux::win32::WideFromUtf8(text, &wide) ? wide : varnolux::win32::FromSystemCodePage(std::string(text));
+}
 
 std::string WindowText(HWND control) {
-  const int length = GetWindowTextLengthA(control);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), length + 1)));
-  return text;
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  return varnolux::win32::ShownUtf8(text);
 }
 
 // The controls a run reads and writes, as this window has them; the edit
-// controls hold their text in the system's code page, as the names come.
+// controls hold wide text, the run UTF-8 bytes.
 class FormControls final : public varnolux::ui::ConvertForm {
  public:
   explicit FormControls(TForm1& form) : form_(form) {}
@@ -42,7 +47,7 @@ class FormControls final : public varnolux::ui::ConvertForm {
   std::string FolderText() override { return WindowText(form_.Edit1); }
   std::string DestinationName() override { return WindowText(form_.Edit2); }
   void ShowFolderText(std::string_view text) override {
-    SetWindowTextA(form_.Edit1, std::string(text).c_str());
+    SetWindowTextW(form_.Edit1, Wide(text).c_str());
   }
   std::string_view LogLineBreak() const override { return varnolux::win32::kLogLineBreak; }
   std::string LogLine(std::string_view name) override { return std::string(name); }

@@ -111,7 +111,8 @@ class Win32FileSystem final : public FileSystem {
     do {
       // A name with a lone surrogate has no UTF-8: it is listed with U+FFFD
       // in its place, which names no file, so that opening it fails.
-      if ((entry.dwFileAttributes & kSkippedAttributes) == 0) names.push_back(win32::ShownUtf8(entry.cFileName));
+      if ((entry.dwFileAttributes & kSkippedAttributes) == 0)
+        names.push_back(win32::ShownUtf8(entry.cFileName));
     } while (::FindNextFileW(find.get(), &entry));
     return names;
   }

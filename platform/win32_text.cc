@@ -40,7 +40,8 @@ std::string ShownUtf8(std::wstring_view wide) {
   const int size = static_cast<int>(wide.size());
   const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   bytes.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-  if (length > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  if (length > 0)
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
   return bytes;
 }
 

@@ -47,6 +47,9 @@ TEST(FormTable, AccessibleNames) {
   EXPECT_EQ(AccessibleName(Control("Button1")), "Convert!");
   EXPECT_EQ(LabelOf(Control("Edit1")), &Control("Label1"));
   EXPECT_EQ(LabelOf(Control("Memo1")), nullptr);
+  std::vector<std::string> stacked;
+  for (const ControlEntry& control : StackingOrder()) stacked.emplace_back(control.name);
+  EXPECT_EQ(stacked, (std::vector<std::string>{"Button1", "Label1", "Edit1", "Memo1", "Label2", "Edit2"}));
   // The label that names a field stands above it, and a little above.
   for (const ControlEntry& field : kControls)
     if (const ControlEntry* label = LabelOf(field)) {

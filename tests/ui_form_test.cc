@@ -1,7 +1,7 @@
 // The main window: its form, the keyboard, and runs started from it.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

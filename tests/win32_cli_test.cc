@@ -67,9 +67,9 @@ TEST(Win32Cli, NamesOutsideTheOldCodePageAreConvertedAsThemselves) {
   const std::string movies = folder / "\xCE\xA9-Ordner";  // Ω-Ordner
   std::filesystem::create_directory(std::filesystem::u8path(movies));
   const std::vector<std::string> names = {
-      "a-\xCE\xA9mega.blm",                                  // a-Ωmega.blm
+      "a-\xCE\xA9mega.blm",                                                              // a-Ωmega.blm
       "b-\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x98\xA0\xE7\x94\xBB.blm",  // b-日本語の映画.blm
-      "c-\xF0\x9F\x98\x80.blm",                             // c-😀.blm
+      "c-\xF0\x9F\x98\x80.blm",                                                          // c-😀.blm
   };
   for (const std::string& name : names) testing::WriteFile(movies + "\\" + name, Movie());
   // Best fit would turn Ωmega.bin into Omega.bin and overwrite it.
@@ -80,7 +80,8 @@ TEST(Win32Cli, NamesOutsideTheOldCodePageAreConvertedAsThemselves) {
   EXPECT_EQ(result.standardOutput, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
   EXPECT_EQ(result.standardError, "");
   const Bytes frames = testing::ReadFile(folder / "\xCE\xA9mega.bin");
-  EXPECT_EQ(std::string(frames.begin(), frames.end()), ExpectedFrames() + ExpectedFrames() + ExpectedFrames());
+  EXPECT_EQ(std::string(frames.begin(), frames.end()),
+            ExpectedFrames() + ExpectedFrames() + ExpectedFrames());
   const Bytes kept = testing::ReadFile(folder / "Omega.bin");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
 }
@@ -88,7 +89,9 @@ TEST(Win32Cli, NamesOutsideTheOldCodePageAreConvertedAsThemselves) {
 // A failure line quotes the name as the log does: UTF-8 throughout.
 TEST(Win32Cli, FailureLineHoldsTheNameInUtf8) {
   TempFolder folder;
-  const std::string name = "Gr\xC3\xBC\xC3\x9F" "e.blm";  // Grüße.blm
+  const std::string name =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e.blm";  // Grüße.blm
   testing::WriteFile(folder / name, "@x\n");
   const auto result = testing::RunProcess(kProgram, {folder.path().string(), "-"}, "");
   EXPECT_EQ(result.exitStatus, 1);

@@ -259,6 +259,27 @@ TEST_F(Win32Window, StartsWithTheDefaults) {
   DeleteObject(info.hbmMask);
 }
 
+// Windows' screen readers name a field by the label just before it in the
+// stacking order; the log box's label is never shown.
+TEST_F(Win32Window, EachFieldIsNamedByTheLabelBeforeIt) {
+  const std::pair<HWND, std::wstring> named[] = {
+      {form_->Edit1, L"Source directory (containing .blm and/or .bml files):"},
+      {form_->Edit2, L"Destination file:"},
+      {form_->Memo1, L"Converted files"},
+  };
+  for (const auto& [field, name] : named) {
+    const HWND label = GetWindow(field, GW_HWNDPREV);
+    ASSERT_TRUE(label);
+    wchar_t className[16] = {};
+    GetClassNameW(label, className, 16);
+    EXPECT_EQ(std::wstring(className), L"Static");
+    EXPECT_EQ(WideText(label), name);
+  }
+  EXPECT_EQ(GetWindow(form_->Edit1, GW_HWNDPREV), form_->Label1);
+  EXPECT_EQ(GetWindow(form_->Edit2, GW_HWNDPREV), form_->Label2);
+  EXPECT_FALSE(IsWindowVisible(GetWindow(form_->Memo1, GW_HWNDPREV)));
+}
+
 TEST_F(Win32Window, FocusStartsOnTheButtonAndTabGoesRoundSelectingTheFields) {
   EXPECT_EQ(GetFocus(), form_->Button1);
   const std::vector<HWND> order = {form_->Edit1, form_->Memo1, form_->Edit2, form_->Button1};

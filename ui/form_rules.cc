@@ -25,6 +25,21 @@ std::string_view AccessibleName(const ControlEntry& control) {
   return control.text;
 }
 
+std::vector<ControlEntry> StackingOrder() {
+  std::vector<ControlEntry> order;
+  for (const ControlEntry& control : kControls) {
+    if (control.kind == ControlKind::kLabel) continue;
+    if (const ControlEntry* label = LabelOf(control)) order.push_back(*label);
+    order.push_back(control);
+  }
+  for (const ControlEntry& control : kControls)  // a label that names no field keeps its place at the end
+    if (control.kind == ControlKind::kLabel &&
+        std::none_of(order.begin(), order.end(),
+                     [&](const ControlEntry& c) { return c.name == control.name; }))
+      order.push_back(control);
+  return order;
+}
+
 std::vector<ControlEntry> TabOrder() {
   std::vector<ControlEntry> order;
   for (const ControlEntry& control : kControls)

@@ -83,6 +83,11 @@ std::string_view AccessibleName(const ControlEntry& control);
 /// The label that names an edit field, or null for any other control.
 const ControlEntry* LabelOf(const ControlEntry& control);
 
+/// The controls in the order a window stacks them: each label just before the
+/// field it names (where Windows' screen readers look for a field's name),
+/// the others in the table's order, so that the tab order stays the table's.
+std::vector<ControlEntry> StackingOrder();
+
 /// The controls that take the focus, in tab order.
 std::vector<ControlEntry> TabOrder();
 

@@ -14,7 +14,7 @@
 #include "conversion/input_file.h"
 #include "conversion/io_batch.h"
 #include "conversion/memory_file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -16,7 +16,7 @@
 #include "conversion/errors.h"
 #include "conversion/memory_file_system.h"
 #include "platform/file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux::ui {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "platform/file_system.h"
 #include "platform/posix_error_number.h"
-#include "tests/ordinary_user.h"
-#include "tests/test_support.h"
+#include "tests/support/ordinary_user.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

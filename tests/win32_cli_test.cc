@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/run_process.h"
-#include "tests/test_support.h"
+#include "tests/support/run_process.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

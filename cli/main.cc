@@ -1,6 +1,7 @@
 // varnolux-convert: one conversion run from a shell.
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
+#include "platform/file_system.h"
 #include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 
@@ -42,8 +44,14 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersion = "varnolux-convert " VARNOLUX_VERSION "\n";
 
+// The places in the examples as this system prints them ("warnings\blink.blm:2:" on Windows).
 int Usage(std::FILE* stream, int status) {
-  std::fwrite(kUsage.data(), 1, kUsage.size(), stream);
+  std::string usage(kUsage);
+  const char separator = varnolux::SystemFileSystem().Separator();
+  for (const std::string_view place : {"warnings/blink.blm:", "input/a.blm:"})
+    for (std::size_t at = usage.find(place); at != std::string::npos; at = usage.find(place, at + 1))
+      usage[at + place.find('/')] = separator;
+  std::fwrite(usage.data(), 1, usage.size(), stream);
   return status;
 }
 

@@ -58,6 +58,42 @@ TEST(FormTable, AccessibleNames) {
     }
 }
 
+TEST(Placement, TheDesignedPlaceUnlessTheWindowWouldLeaveTheScreen) {
+  const FormRect designed{192, 107, 383, 413};
+  struct Case {
+    FormRect window;
+    FormRect available;
+    FormRect placed;
+  };
+  const Case cases[] = {
+      {designed, {0, 0, 1280, 1024}, designed},                          // fits: unchanged
+      {designed, {0, 0, 575, 520}, designed},                            // fits exactly
+      {{577, 341, 766, 826}, {0, 0, 1280, 1024}, {514, 198, 766, 826}},  // twice the size: moved in
+      {{192, 107, 766, 826}, {0, 0, 1280, 740}, {192, 0, 766, 740}},     // taller than the area: cut to it
+      {designed, {300, 200, 1280, 1024}, {300, 200, 383, 413}},          // a task bar on the left and top
+      {{-50, -20, 383, 413}, {0, 0, 800, 600}, {0, 0, 383, 413}},        // off the top left
+      {designed, {1280, 0, 1024, 768}, {1280, 107, 383, 413}},           // a second screen to the right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.left << "," << c.window.top << " on " << c.available.width);
+    EXPECT_EQ(OnScreen(c.window, c.available), c.placed);
+  }
+}
+
+TEST(ErrorBox, LongWordsGetBreaksAndNothingElseChanges) {
+  EXPECT_EQ(WithWordBreaks(u"Datei nicht gefunden.", 9), u"Datei nicht gefunden.");
+  EXPECT_EQ(WithWordBreaks(u"'ABCDEFGHIJ' ist", 4), u"'ABC\u200BDEFG\u200BHIJ' ist");
+  EXPECT_EQ(WithWordBreaks(u"abcd efgh", 4), u"abcd efgh");  // exactly as long: no break
+  // A character beyond U+FFFF is one character and never split.
+  EXPECT_EQ(WithWordBreaks(u"ab\U0001F600cd", 3), u"ab\U0001F600\u200Bcd");
+  // What shows, with the breaks taken out, is the text itself.
+  const std::u16string long400(400, u'X');
+  std::u16string shown = WithWordBreaks(u"'" + long400 + u"' ist kein", 60);
+  std::erase(shown, u'\u200B');
+  EXPECT_EQ(shown, u"'" + long400 + u"' ist kein");
+  EXPECT_EQ(ErrorBoxMinimumWidth(200, 20), 280);
+}
+
 TEST(FullStop, FollowsTheLastByteUnsigned) {
   const struct {
     std::string message, shown;

@@ -170,7 +170,9 @@ class FormTest : public QObject {
     QCOMPARE(form_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(form_->Memo1->verticalScrollBar()->isVisible());
     QVERIFY(form_->Memo1->horizontalScrollBar()->isVisible());
-    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(32, 32)));
+    for (const int size : {16, 32, 48, 256})
+      QVERIFY2(form_->windowIcon().availableSizes().contains(QSize(size, size)),
+               qPrintable(QString::number(size)));
   }
 
   // As a screen reader reads them, through Qt's accessibility interface.

@@ -80,8 +80,16 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
 TForm1::TForm1(HINSTANCE instance, bool mainWindow)
     : font_(varnolux::win32::MakeFormFont()), mainWindow_(mainWindow) {
   RegisterFormClass(instance, &TForm1::WindowProcedure);
-  const varnolux::ui::FormRect outer =
-      varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
+  // As designed, moved onto the work area of the screen it would open on
+  // where it would not fit there (a large scale).
+  varnolux::ui::FormRect outer = varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (GetMonitorInfoW(MonitorFromPoint({outer.left, outer.top}, MONITOR_DEFAULTTONEAREST), &screen)) {
+    const RECT& work = screen.rcWork;
+    outer =
+        varnolux::ui::OnScreen(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
   window_ = CreateWindowExW(0, kClassName, Wide(varnolux::ui::kForm.caption).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top, outer.width,
                             outer.height, nullptr, nullptr, instance, nullptr);

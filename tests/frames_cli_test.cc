@@ -12,6 +12,7 @@ namespace {
 
 using testing::FlatRecord;
 using testing::Record;
+using testing::ReadFile;
 using testing::RunFrames;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -93,6 +94,19 @@ TEST_F(FramesCli, InfoJsonAndCheckGiveExactlyWhatEachFileHolds) {
     EXPECT_EQ(check.standardOutput, c.findings);
     EXPECT_EQ(check.standardError, "");
   }
+}
+
+// A name outside any old code page is written as itself: on Windows a
+// look-alike (Omega.gif for Ωmega.gif) would be overwritten instead.
+TEST_F(FramesCli, PicturesAreWrittenUnderTheirOwnName) {
+  WriteFile(Path("f.bin"), FileCases().front().content);
+  WriteFile(Path("Omega.gif"), "keep");
+  const std::string name = "\xCE\xA9mega.gif";  // Ωmega.gif
+  const auto result = RunFrames({"gif", "f.bin", name}, work.path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_FALSE(ReadFile(Path(name)).empty());
+  const auto kept = ReadFile(Path("Omega.gif"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
 }
 
 TEST_F(FramesCli, CheckShowsTwentyFindingsAndCountsTheRest) {

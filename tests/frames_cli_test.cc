@@ -11,8 +11,8 @@ namespace varnolux {
 namespace {
 
 using testing::FlatRecord;
-using testing::Record;
 using testing::ReadFile;
+using testing::Record;
 using testing::RunFrames;
 using testing::TempFolder;
 using testing::WriteFile;

@@ -22,7 +22,7 @@ namespace varnolux {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 TEST(PosixErrorNumber, MapsErrnoToTheNumbersUsersSee) {
   const struct {
@@ -46,7 +46,7 @@ TEST(PosixErrorNumber, MapsErrnoToTheNumbersUsersSee) {
 TEST(FolderOfPathExists, LooksAtThePartBeforeTheLastSlash) {
   TempFolder folder;
   fs::create_directory(folder.path() / "sub");
-  testing::WriteFile(folder / "file", "");
+  test_support::WriteFile(folder / "file", "");
   fs::create_directory_symlink(folder.path() / "sub", folder.path() / "link");
   fs::create_symlink(folder.path() / "gone", folder.path() / "dangling");
   const struct {
@@ -68,7 +68,7 @@ TEST(FolderOfPathExists, LooksAtThePartBeforeTheLastSlash) {
 
 std::vector<std::string> ListWith(const std::vector<std::string>& names) {
   TempFolder folder;
-  for (const std::string& name : names) testing::WriteFile(folder / name, "");
+  for (const std::string& name : names) test_support::WriteFile(folder / name, "");
   return SystemFileSystem().ListFolder(folder.path().string());
 }
 
@@ -91,13 +91,13 @@ TEST(PosixFileSystem, ListsBytesFrom0x80AsUnsignedAndUnchanged) {
 TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
   TempFolder folder;
   const auto at = [&](const char* name) { return folder.path() / name; };
-  testing::WriteFile(folder / "movie.blm", "");
-  testing::WriteFile(folder / ".hidden.blm", "");
-  testing::WriteFile(folder / "no-permissions", "");
+  test_support::WriteFile(folder / "movie.blm", "");
+  test_support::WriteFile(folder / ".hidden.blm", "");
+  test_support::WriteFile(folder / "no-permissions", "");
   fs::permissions(at("no-permissions"), fs::perms::none);
   fs::create_directory(at("sub"));
   fs::create_directory(at(".hidden-folder"));
-  testing::WriteFile(folder / "sub/inner.blm", "");
+  test_support::WriteFile(folder / "sub/inner.blm", "");
   fs::create_directory_symlink(at("sub"), at("link-to-folder"));
   fs::create_symlink(at("movie.blm"), at("link-to-file"));
   fs::create_symlink(at("gone"), at("dangling"));
@@ -122,7 +122,7 @@ TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
 
 TEST(PosixFileSystem, ListsNothingWhereThereIsNoFolder) {
   TempFolder folder;
-  testing::WriteFile(folder / "file", "");
+  test_support::WriteFile(folder / "file", "");
   EXPECT_EQ(SystemFileSystem().ListFolder(folder / "missing"), std::vector<std::string>{});
   EXPECT_EQ(SystemFileSystem().ListFolder(folder / "file"), std::vector<std::string>{});
 }
@@ -135,7 +135,7 @@ struct OpenCase {
 TEST(PosixFileSystem, OpenForReadingFailsWithTheUsersNumber) {
   TempFolder folder;
   fs::create_directory(folder.path() / "sub");
-  testing::WriteFile(folder / "file", "");
+  test_support::WriteFile(folder / "file", "");
   const OpenCase cases[] = {
       {folder / "sub", 5},
       {folder.path().string(), 5},
@@ -156,7 +156,7 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
   fs::create_directory(folder.path() / "sub");
   fs::create_directory(folder.path() / "closed");
   fs::permissions(folder.path() / "closed", fs::perms::owner_read | fs::perms::owner_exec);
-  testing::WriteFile(folder / "read-only", "content");
+  test_support::WriteFile(folder / "read-only", "content");
   fs::permissions(folder / "read-only",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const struct {
@@ -169,7 +169,7 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
       {folder / "read-only", 5, true},
       {folder / "closed/frames.bin", 5, true},
   };
-  const testing::AsOrdinaryUser user;
+  const test_support::AsOrdinaryUser user;
   for (const auto& c : cases) {
     if (c.needsPermissions && !user.Active()) continue;
     FileHandle file = -1;
@@ -183,7 +183,7 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
 TEST(PosixFileSystem, CreatesWritesReadsAndMeasuresAFile) {
   TempFolder folder;
   const std::string path = folder / "frames.bin";
-  testing::WriteFile(path, "old content");
+  test_support::WriteFile(path, "old content");
   FileSystem& system = SystemFileSystem();
   const mode_t previousMask = ::umask(022);
   FileHandle out = -1;

@@ -14,8 +14,8 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::TempFolder;
+using test_support::Bytes;
+using test_support::TempFolder;
 
 const std::string kProgram = VARNOLUX_CONVERT_EXE;
 
@@ -33,14 +33,15 @@ std::string Movie() {
 std::string ExpectedFrames() {
   std::vector<std::uint8_t> pixels(144, 0);
   pixels[0] = 7;
-  const Bytes frames = testing::Concat({testing::FrameRecord(10, pixels), testing::FrameRecord(13, pixels)});
+  const Bytes frames =
+      test_support::Concat({test_support::FrameRecord(10, pixels), test_support::FrameRecord(13, pixels)});
   return std::string(frames.begin(), frames.end());
 }
 
 TEST(Win32Cli, FramesToStandardOutputAreBytesUnchanged) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", Movie());
-  const auto result = testing::RunProcess(kProgram, {folder.path().string(), "-"}, "");
+  test_support::WriteFile(folder / "a.blm", Movie());
+  const auto result = test_support::RunProcess(kProgram, {folder.path().string(), "-"}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, ExpectedFrames());
   EXPECT_EQ(result.standardError, "a.blm\n");
@@ -50,13 +51,13 @@ TEST(Win32Cli, ArgumentsWithBlanksAndTrailingBackslashesArriveUnchanged) {
   TempFolder folder;
   const std::string movies = folder / "my movies";
   std::filesystem::create_directory(movies);
-  testing::WriteFile(movies + "\\a.blm", Movie());
+  test_support::WriteFile(movies + "\\a.blm", Movie());
   const std::string destination = folder / "frames out.bin";
   // The trailing backslash must not escape the closing quote of the command line.
-  const auto result = testing::RunProcess(kProgram, {movies + "\\", destination}, "");
+  const auto result = test_support::RunProcess(kProgram, {movies + "\\", destination}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "a.blm\n");
-  const Bytes written = testing::ReadFile(destination);
+  const Bytes written = test_support::ReadFile(destination);
   EXPECT_EQ(std::string(written.begin(), written.end()), ExpectedFrames());
 }
 
@@ -71,18 +72,19 @@ TEST(Win32Cli, NamesOutsideTheOldCodePageAreConvertedAsThemselves) {
       "b-\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x98\xA0\xE7\x94\xBB.blm",  // b-日本語の映画.blm
       "c-\xF0\x9F\x98\x80.blm",                                                          // c-😀.blm
   };
-  for (const std::string& name : names) testing::WriteFile(movies + "\\" + name, Movie());
+  for (const std::string& name : names) test_support::WriteFile(movies + "\\" + name, Movie());
   // Best fit would turn Ωmega.bin into Omega.bin and overwrite it.
-  testing::WriteFile(folder / "Omega.bin", "keep");
+  test_support::WriteFile(folder / "Omega.bin", "keep");
 
-  const auto result = testing::RunProcess(kProgram, {movies, "\xCE\xA9mega.bin"}, folder.path().string());
+  const auto result =
+      test_support::RunProcess(kProgram, {movies, "\xCE\xA9mega.bin"}, folder.path().string());
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
   EXPECT_EQ(result.standardError, "");
-  const Bytes frames = testing::ReadFile(folder / "\xCE\xA9mega.bin");
+  const Bytes frames = test_support::ReadFile(folder / "\xCE\xA9mega.bin");
   EXPECT_EQ(std::string(frames.begin(), frames.end()),
             ExpectedFrames() + ExpectedFrames() + ExpectedFrames());
-  const Bytes kept = testing::ReadFile(folder / "Omega.bin");
+  const Bytes kept = test_support::ReadFile(folder / "Omega.bin");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
 }
 
@@ -92,8 +94,8 @@ TEST(Win32Cli, FailureLineHoldsTheNameInUtf8) {
   const std::string name =
       "Gr\xC3\xBC\xC3\x9F"
       "e.blm";  // Grüße.blm
-  testing::WriteFile(folder / name, "@x\n");
-  const auto result = testing::RunProcess(kProgram, {folder.path().string(), "-"}, "");
+  test_support::WriteFile(folder / name, "@x\n");
+  const auto result = test_support::RunProcess(kProgram, {folder.path().string(), "-"}, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(result.standardError.starts_with(name + "\n" + folder / name + ":1: error: "))
       << result.standardError;
@@ -121,7 +123,7 @@ TEST(Win32Cli, PathsLongerThanTheOldLimitWork) {
   const std::string parent = deep.substr(0, deep.rfind('\\'));
   ASSERT_GT(parent.size(), 260u);
   const std::string destination = parent + "\\" + std::string(30, 'f') + ".bin";
-  const auto result = testing::RunProcess(kProgram, {deep, destination}, "");
+  const auto result = test_support::RunProcess(kProgram, {deep, destination}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "a.blm\n");
   EXPECT_EQ(result.standardError, "");
@@ -134,7 +136,7 @@ TEST(Win32Cli, PathsLongerThanTheOldLimitWork) {
 TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
   TempFolder folder;
   const std::string destination = folder / "nowhere\\out.bin";
-  const auto result = testing::RunProcess(kProgram, {folder.path().string(), destination}, "");
+  const auto result = test_support::RunProcess(kProgram, {folder.path().string(), destination}, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError,
@@ -143,10 +145,10 @@ TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
 
 TEST(Win32Cli, WildcardsInArgumentsAreNotExpanded) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", Movie());
-  testing::WriteFile(folder / "b.blm", Movie());
+  test_support::WriteFile(folder / "a.blm", Movie());
+  test_support::WriteFile(folder / "b.blm", Movie());
   // Expanded, "*.blm" would be two operands and a usage error (status 2).
-  const auto result = testing::RunProcess(kProgram, {"*.blm", "-"}, folder.path().string());
+  const auto result = test_support::RunProcess(kProgram, {"*.blm", "-"}, folder.path().string());
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "");
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "conversion/diagnostic_line.h"
 #include "conversion/errors.h"
 #include "conversion/shown_name.h"
+#include "platform/file_system.h"
+#include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
@@ -64,6 +67,17 @@ bool IsSomethingElse(std::string_view source) {
   return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// The places in the examples as this system prints them ("warnings\blink.blm:2:" on Windows).
+int Usage(std::FILE* stream, int status) {
+  std::string usage(kUsage);
+  const char separator = varnolux::SystemFileSystem().Separator();
+  for (const std::string_view place : {"warnings/blink.blm:", "input/a.blm:"})
+    for (std::size_t at = usage.find(place); at != std::string::npos; at = usage.find(place, at + 1))
+      usage[at + place.find('/')] = separator;
+  std::fwrite(usage.data(), 1, usage.size(), stream);
+  return status;
+}
+
 // What the command line asks for: a run, or an exit status at once (--help,
 // --version, wrong usage), its text already written.
 struct Request {
@@ -72,11 +86,11 @@ struct Request {
   std::optional<int> exitAtOnce;
 };
 
-Request ParseCommandLine(int argc, char** argv) {
+Request ParseCommandLine(const std::vector<std::string>& arguments) {
   Request request;
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (const std::string& argument : arguments) {
+    const std::string_view arg = argument;
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
       request.operands.push_back(arg);
     } else if (arg == "--") {
@@ -84,8 +98,7 @@ Request ParseCommandLine(int argc, char** argv) {
     } else if (arg == "--warnings" || arg == "-W") {
       request.warnings = true;
     } else if (arg == "--help") {
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-      request.exitAtOnce = 0;
+      request.exitAtOnce = Usage(stdout, 0);
       return request;
     } else if (arg == "--version") {
       std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
@@ -157,7 +170,8 @@ int Convert(std::string_view source, std::string_view destinationOperand, bool w
 int main(int argc, char** argv) {
   // The log never ends a run: a line that cannot be written is dropped.
   varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kFailsTheWrite);
-  const Request request = ParseCommandLine(argc, argv);
+  const std::vector<std::string> arguments = varnolux::ProgramArguments(argc, argv);
+  const Request request = ParseCommandLine(arguments);
   if (request.exitAtOnce) return *request.exitAtOnce;
   return Convert(request.operands[0], request.operands[1], request.warnings);
 }

@@ -1,5 +1,5 @@
-// The file system of Windows: the kernel32 calls with byte strings in the
-// system's code page, and the system's own error numbers.
+// The file system of Windows: the wide kernel32 calls with the UTF-8 names
+// and paths of the programs (win32_text.h), and the system's own error numbers.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "platform/error_numbers.h"
 #include "platform/file_fault.h"
 #include "platform/file_system.h"
+#include "platform/win32_text.h"
 
 namespace varnolux {
 namespace {
@@ -36,7 +37,9 @@ int LastError() {
 }
 
 int Open(const std::string& path, DWORD access, DWORD disposition, FileHandle* file) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  std::wstring wide;
+  if (!win32::WidePath(path, &wide)) return ERROR_INVALID_NAME;  // bytes that name no file
+  const HANDLE handle = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   *file = AsFileHandle(handle);
@@ -94,7 +97,9 @@ class Win32FileSystem final : public FileSystem {
   std::string NonEmptyFileAt(const std::string& path) override {
     if (path.empty()) return {};
     // Opened for its attributes alone, through every link, so that the name at the end can be asked.
-    const HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+    std::wstring wide;
+    if (!win32::WidePath(path, &wide)) return {};
+    const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {};
@@ -103,9 +108,14 @@ class Win32FileSystem final : public FileSystem {
     if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
         ::GetFileType(handle) != FILE_TYPE_DISK || (info.nFileSizeHigh == 0 && info.nFileSizeLow == 0))
       return {};
-    char finalName[MAX_PATH + 1]{};
-    const DWORD length = ::GetFinalPathNameByHandleA(handle, finalName, MAX_PATH, FILE_NAME_NORMALIZED);
-    return length > 0 && length <= MAX_PATH ? std::string(finalName, length) : path;
+    // Only the name at the end is asked of it, so a name that UTF-8 cannot hold keeps the path's own.
+    wchar_t finalName[MAX_PATH * 4]{};
+    const DWORD length = ::GetFinalPathNameByHandleW(handle, finalName, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+    std::string bytes;
+    return length > 0 && length < MAX_PATH * 4 &&
+                   win32::Utf8FromWide(std::wstring_view(finalName, length), &bytes)
+               ? bytes
+               : path;
   }
 
   // A file is its volume and its index on it; a console or pipe has neither,
@@ -127,26 +137,35 @@ class Win32FileSystem final : public FileSystem {
   // The names in the order the system lists them: nothing is sorted.
   std::vector<std::string> ListFolder(const std::string& folder) override {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry{};
-    const HANDLE first = ::FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    std::wstring pattern;
+    if (!win32::WidePath(folder + "\\*.*", &pattern)) return names;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);
     if (first == INVALID_HANDLE_VALUE) return names;
     const FindHandle find(first);
     do {
-      if ((entry.dwFileAttributes & kSkippedAttributes) == 0) names.emplace_back(entry.cFileName);
-    } while (::FindNextFileA(find.get(), &entry));
+      // A name with a lone surrogate has no UTF-8: it is listed with U+FFFD
+      // in its place, which names no file, so that opening it fails.
+      if ((entry.dwFileAttributes & kSkippedAttributes) == 0)
+        names.push_back(win32::ShownUtf8(entry.cFileName));
+    } while (::FindNextFileW(find.get(), &entry));
     return names;
   }
 
   // Asked as the listing asks, with the separator: C: is the drive's root,
   // and an empty folder the root of the current drive.
   bool IsFolder(const std::string& folder) override {
-    const DWORD attributes = ::GetFileAttributesA((folder + "\\").c_str());
+    std::wstring wide;
+    if (!win32::WidePath(folder + "\\", &wide)) return false;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
   std::string FolderReadFailure(const std::string& folder) override {
-    WIN32_FIND_DATAA entry{};
-    const HANDLE first = ::FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    std::wstring pattern;
+    if (!win32::WidePath(folder + "\\*.*", &pattern)) return {};
+    WIN32_FIND_DATAW entry{};
+    const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);
     if (first != INVALID_HANDLE_VALUE) {
       ::FindClose(first);
       return {};

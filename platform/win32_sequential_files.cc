@@ -9,14 +9,22 @@
 
 #include "platform/sequential_files.h"
 #include "platform/terminal.h"
+#include "platform/win32_text.h"
 
 namespace varnolux {
 namespace {
 
 using Kind = FileFault::Kind;
 
+// The wide form of a UTF-8 path; bytes that are no UTF-8 give a path that
+// names no file, so that the call fails as for a name the system refuses.
+std::wstring Wide(const std::string& path) {
+  std::wstring wide;
+  return win32::WidePath(path, &wide) ? wide : L"<";
+}
+
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -92,7 +100,7 @@ FileFault SequentialInput::Open(const std::string& name) {
     return {};
   }
   const HANDLE file =
-      ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      ::CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fault(::GetLastError(), name);
   handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -122,7 +130,7 @@ FileFault SequentialInput::Read(std::span<std::uint8_t> bytes, std::size_t* got)
 
 SafeOutput::~SafeOutput() {
   if (owned_) ::CloseHandle(AsHandle(handle_));
-  if (!temporary_.empty()) ::DeleteFileA(temporary_.c_str());
+  if (!temporary_.empty()) ::DeleteFileW(Wide(temporary_).c_str());
   removedOnSignal_.Release();
 }
 
@@ -137,22 +145,24 @@ FileFault SafeOutput::Open(const std::string& target) {
   // An existing output that is no file on a disk (a device such as NUL or a
   // console, a named pipe) is written in place; a file on a disk is replaced
   // where its links lead.
-  const HANDLE existing =
-      ::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE existing = ::CreateFileW(Wide(target).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
     if (::GetFileType(existing) != FILE_TYPE_DISK) {
       handle_ = reinterpret_cast<std::intptr_t>(existing);
       owned_ = true;
       return {};
     }
-    char final[MAX_PATH * 4];
-    const DWORD length = ::GetFinalPathNameByHandleA(existing, final, sizeof final, VOLUME_NAME_DOS);
-    if (length > 0 && length < sizeof final) target_.assign(final, length);
+    wchar_t final[MAX_PATH * 4];
+    const DWORD length = ::GetFinalPathNameByHandleW(existing, final, MAX_PATH * 4, VOLUME_NAME_DOS);
+    std::string bytes;
+    if (length > 0 && length < MAX_PATH * 4 && win32::Utf8FromWide(std::wstring_view(final, length), &bytes))
+      target_ = bytes;
     ::CloseHandle(existing);
   }
   // The replaced file's attributes (read-only among them) go to the new one.
-  const DWORD attributes = ::GetFileAttributesA(target_.c_str());
+  const DWORD attributes = ::GetFileAttributesW(Wide(target_).c_str());
   const DWORD kept =
       attributes == INVALID_FILE_ATTRIBUTES
           ? FILE_ATTRIBUTE_NORMAL
@@ -166,7 +176,7 @@ FileFault SafeOutput::Open(const std::string& target) {
   for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
     const std::string name = stem + std::to_string(counter++);
     // Shared for deleting only, so that a console's Ctrl-C can remove it while it is open.
-    file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    file = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
     if (file != INVALID_HANDLE_VALUE) temporary_ = name;
@@ -198,13 +208,13 @@ FileFault SafeOutput::Commit() {
   // Flushed to the disk before the move, so that a crash leaves the old file or the whole new one.
   DWORD error = ::FlushFileBuffers(file) ? ERROR_SUCCESS : ::GetLastError();
   if (!::CloseHandle(file) && error == ERROR_SUCCESS) error = ::GetLastError();
-  if (error == ERROR_SUCCESS &&
-      !::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (error == ERROR_SUCCESS && !::MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
+                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     error = ::GetLastError();
   if (error != ERROR_SUCCESS) return Fault(error, target_);  // the destructor removes the temporary file
   temporary_.clear();
   removedOnSignal_.Release();
-  ::SetFileAttributesA(target_.c_str(), attributes_);
+  ::SetFileAttributesW(Wide(target_).c_str(), attributes_);
   return {};
 }
 

@@ -37,15 +37,16 @@ TemporaryFile::~TemporaryFile() {
 }
 
 FileFault TemporaryFile::Create() {
-  char folder[MAX_PATH + 1]{};
-  char name[MAX_PATH + 1]{};
-  if (::GetTempPathA(MAX_PATH, folder) == 0 || ::GetTempFileNameA(folder, "vlx", 0, name) == 0)
+  // Wide, so that a user folder outside the old code page works as any other.
+  wchar_t folder[MAX_PATH + 1]{};
+  wchar_t name[MAX_PATH + 1]{};
+  if (::GetTempPathW(MAX_PATH, folder) == 0 || ::GetTempFileNameW(folder, L"vlx", 0, name) == 0)
     return Fault(::GetLastError());
-  const HANDLE file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const HANDLE file = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    ::DeleteFileA(name);
+    ::DeleteFileW(name);
     return Fault(error);
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);

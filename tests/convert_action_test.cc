@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conversion/errors.h"
+#include "conversion/memory_file_system.h"
 #include "platform/file_system.h"
 #include "tests/support/test_support.h"
 
@@ -145,6 +146,19 @@ TEST_F(ConvertAction, TakesTheFieldsAsTheyStandAndLogsInOneStepAfterTheRun) {
     EXPECT_EQ(form.folder, " in");
     EXPECT_EQ(ReadFile(" VX2.BIN"), DarkFrame(5));
   }
+}
+
+// Control bytes of a name are escaped as on a terminal; every other byte,
+// UTF-8 included, is logged as it is.
+TEST_F(ConvertAction, NamesWithControlBytesAreLoggedEscaped) {
+  MemoryFileSystem files;
+  files.Put("in/new\nline.blm", DarkMovie("100"));
+  files.Put("in/tab\there\x7f.txt", "not a movie\n");
+  files.Put("in/\xce\xa9mega\x1b[2J.txt", "not a movie\n");
+  FakeForm form("in/", "out.bin", "\r\n");
+  form.box = "typed";
+  RunConversion(form, &files);
+  EXPECT_EQ(form.box, "typed\r\n[new\\x0aline.blm]\r\n[tab\\x09here\\x7f.txt]\r\n[\xce\xa9mega\\x1b[2J.txt]");
 }
 
 TEST_F(ConvertAction, AFailureShowsWhatWasLoggedAndPassesOnUnchanged) {

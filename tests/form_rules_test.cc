@@ -39,6 +39,61 @@ TEST(FormTable, TabOrderAndDefaults) {
   EXPECT_THROW(Control("Edit3"), std::out_of_range);
 }
 
+// Every control a screen reader reaches has a name, each field its label's caption.
+TEST(FormTable, AccessibleNames) {
+  EXPECT_EQ(AccessibleName(Control("Edit1")), "Source directory (containing .blm and/or .bml files):");
+  EXPECT_EQ(AccessibleName(Control("Edit2")), "Destination file:");
+  EXPECT_EQ(AccessibleName(Control("Memo1")), "Converted files");
+  EXPECT_EQ(AccessibleName(Control("Button1")), "Convert!");
+  EXPECT_EQ(LabelOf(Control("Edit1")), &Control("Label1"));
+  EXPECT_EQ(LabelOf(Control("Memo1")), nullptr);
+  std::vector<std::string> stacked;
+  for (const ControlEntry& control : StackingOrder()) stacked.emplace_back(control.name);
+  EXPECT_EQ(stacked, (std::vector<std::string>{"Button1", "Label1", "Edit1", "Memo1", "Label2", "Edit2"}));
+  // The label that names a field stands above it, and a little above.
+  for (const ControlEntry& field : kControls)
+    if (const ControlEntry* label = LabelOf(field)) {
+      EXPECT_LT(label->rect.top, field.rect.top);
+      EXPECT_GE(label->rect.top + label->rect.height + 8, field.rect.top);
+    }
+}
+
+TEST(Placement, TheDesignedPlaceUnlessTheWindowWouldLeaveTheScreen) {
+  const FormRect designed{192, 107, 383, 413};
+  struct Case {
+    FormRect window;
+    FormRect available;
+    FormRect placed;
+  };
+  const Case cases[] = {
+      {designed, {0, 0, 1280, 1024}, designed},                          // fits: unchanged
+      {designed, {0, 0, 575, 520}, designed},                            // fits exactly
+      {{577, 341, 766, 826}, {0, 0, 1280, 1024}, {514, 198, 766, 826}},  // twice the size: moved in
+      {{192, 107, 766, 826}, {0, 0, 1280, 740}, {192, 0, 766, 740}},     // taller than the area: cut to it
+      {designed, {300, 200, 1280, 1024}, {300, 200, 383, 413}},          // a task bar on the left and top
+      {{-50, -20, 383, 413}, {0, 0, 800, 600}, {0, 0, 383, 413}},        // off the top left
+      {designed, {1280, 0, 1024, 768}, {1280, 107, 383, 413}},           // a second screen to the right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.left << "," << c.window.top << " on " << c.available.width);
+    EXPECT_EQ(OnScreen(c.window, c.available), c.placed);
+  }
+}
+
+TEST(ErrorBox, LongWordsGetBreaksAndNothingElseChanges) {
+  EXPECT_EQ(WithWordBreaks(u"Datei nicht gefunden.", 9), u"Datei nicht gefunden.");
+  EXPECT_EQ(WithWordBreaks(u"'ABCDEFGHIJ' ist", 4), u"'ABC\u200BDEFG\u200BHIJ' ist");
+  EXPECT_EQ(WithWordBreaks(u"abcd efgh", 4), u"abcd efgh");  // exactly as long: no break
+  // A character beyond U+FFFF is one character and never split.
+  EXPECT_EQ(WithWordBreaks(u"ab\U0001F600cd", 3), u"ab\U0001F600\u200Bcd");
+  // What shows, with the breaks taken out, is the text itself.
+  const std::u16string long400(400, u'X');
+  std::u16string shown = WithWordBreaks(u"'" + long400 + u"' ist kein", 60);
+  std::erase(shown, u'\u200B');
+  EXPECT_EQ(shown, u"'" + long400 + u"' ist kein");
+  EXPECT_EQ(ErrorBoxMinimumWidth(200, 20), 280);
+}
+
 TEST(FullStop, FollowsTheLastByteUnsigned) {
   const struct {
     std::string message, shown;

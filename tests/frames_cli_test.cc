@@ -13,6 +13,7 @@ namespace varnolux {
 namespace {
 
 using test_support::FlatRecord;
+using test_support::ReadFile;
 using test_support::Record;
 using test_support::RunFrames;
 using test_support::TempFolder;
@@ -122,6 +123,19 @@ TEST_F(FramesCli, AFrameFilePastFourGibibytesIsReadToItsLastRecord) {
                 ", \"duration_ms\": 100, \"trailing_bytes\": 0, \"zero_tick_frames\": " + zero +
                 ", \"out_of_range_frames\": 0, \"levels\": [0, 7], \"durations\": {\"0\": " + zero +
                 ", \"5\": 1}}\n");
+}
+
+// A name outside any old code page is written as itself: on Windows a
+// look-alike (Omega.gif for Ωmega.gif) would be overwritten instead.
+TEST_F(FramesCli, PicturesAreWrittenUnderTheirOwnName) {
+  WriteFile(Path("f.bin"), FileCases().front().content);
+  WriteFile(Path("Omega.gif"), "keep");
+  const std::string name = "\xCE\xA9mega.gif";  // Ωmega.gif
+  const auto result = RunFrames({"gif", "f.bin", name}, work.path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_FALSE(ReadFile(Path(name)).empty());
+  const auto kept = ReadFile(Path("Omega.gif"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
 }
 
 TEST_F(FramesCli, CheckShowsTwentyFindingsAndCountsTheRest) {

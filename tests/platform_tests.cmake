@@ -17,6 +17,8 @@ if(WIN32)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
+  # The tests run in UTF-8 as the programs do, so that their names are the bytes Linux uses.
+  target_link_libraries(conversion_tests PRIVATE varnolux_command_line_manifest)
 else()
   target_sources(varnolux_test_support PRIVATE support/posix/run_process.cc support/posix/ordinary_user.cc
                                                support/posix/open_handles.cc)

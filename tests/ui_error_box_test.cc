@@ -1,7 +1,9 @@
 // The error box: the full-stop and title rules, the box itself, and the
 // catching of errors that escape event handlers.
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -135,6 +137,43 @@ class ErrorBoxTest : public QObject {
     QCOMPARE(seen.text, QStringLiteral("Datei nicht gefunden."));
     QVERIFY(seen.modal);
     QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // The box shows all it says: as wide as its title at least, a long word
+  // wrapped within the screen, centred on the window it belongs to.
+  void boxShowsItsWholeTitleAndTextCentredOnTheWindow_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("short") << QByteArray("Datei nicht gefunden");
+    QTest::newRow("a word of 400 characters")
+        << ("'" + QByteArray(400, 'X') + "' ist kein g\xc3\xbcltiger Integerwert");
+  }
+  void boxShowsItsWholeTitleAndTextCentredOnTheWindow() {
+    QFETCH(QByteArray, message);
+    varnolux::ui::SetErrorBoxPresenter(nullptr);  // the real box
+    QWidget window;
+    window.setGeometry(150, 120, 383, 413);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QRect seen;
+    QString text;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      seen = box->frameGeometry();
+      text = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    varnolux::ui::ShowError(std::make_exception_ptr(varnolux::EConvertError(message.toStdString())));
+    closer.stop();
+    QVERIFY(seen.isValid());
+    const QString title = varnolux::ui::ApplicationTitle();
+    QVERIFY(seen.width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title));
+    QVERIFY2(window.screen()->availableGeometry().contains(seen), qPrintable(QString::number(seen.width())));
+    QVERIFY(qAbs(seen.center().x() - window.frameGeometry().center().x()) <= 2);
+    QCOMPARE(text.remove(QChar(0x200B)), QString::fromUtf8(message) + ".");
   }
 
   void errorEscapingAnEventIsShownOnce_data() {

@@ -1,4 +1,5 @@
 // The main window: its form, the keyboard, and runs started from it.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -169,7 +170,26 @@ class FormTest : public QObject {
     QCOMPARE(form_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(form_->Memo1->verticalScrollBar()->isVisible());
     QVERIFY(form_->Memo1->horizontalScrollBar()->isVisible());
-    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(32, 32)));
+    for (const int size : {16, 32, 48, 256})
+      QVERIFY2(form_->windowIcon().availableSizes().contains(QSize(size, size)),
+               qPrintable(QString::number(size)));
+  }
+
+  // As a screen reader reads them, through Qt's accessibility interface.
+  void fieldsCarryTheirLabelsAsAccessibleNames() {
+    const std::pair<QWidget*, QString> named[] = {
+        {form_->Edit1, QStringLiteral("Source directory (containing .blm and/or .bml files):")},
+        {form_->Edit2, QStringLiteral("Destination file:")},
+        {form_->Memo1, QStringLiteral("Converted files")},
+        {form_->Button1, QStringLiteral("Convert!")},
+    };
+    for (const auto& [control, name] : named) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      QVERIFY2(accessible, qPrintable(control->objectName()));
+      QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+    QCOMPARE(form_->Label1->buddy(), form_->Edit1);
+    QCOMPARE(form_->Label2->buddy(), form_->Edit2);
   }
 
   void formIsLaidOutAsDesigned() {

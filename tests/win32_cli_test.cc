@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
 
@@ -57,14 +61,57 @@ TEST(Win32Cli, ArgumentsWithBlanksAndTrailingBackslashesArriveUnchanged) {
   EXPECT_EQ(std::string(written.begin(), written.end()), ExpectedFrames());
 }
 
-// Names in the system's 8-bit code page, made and read with the A functions.
-TEST(Win32Cli, CodePageNamesPassThroughAsBytes) {
+// The test program runs in UTF-8 as the programs do (its manifest), so that
+// its own names here are the UTF-8 bytes that Linux would use.
+TEST(Win32Cli, NamesOutsideTheOldCodePageAreConvertedAsThemselves) {
   TempFolder folder;
-  const std::string movies = folder / "in\xFF";
-  const std::string movie = movies + "\\caf\xE9.blm";
-  ASSERT_TRUE(::CreateDirectoryA(movies.c_str(), nullptr));
+  const std::string movies = folder / "\xCE\xA9-Ordner";  // Ω-Ordner
+  std::filesystem::create_directory(std::filesystem::u8path(movies));
+  const std::vector<std::string> names = {
+      "a-\xCE\xA9mega.blm",                                                              // a-Ωmega.blm
+      "b-\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x98\xA0\xE7\x94\xBB.blm",  // b-日本語の映画.blm
+      "c-\xF0\x9F\x98\x80.blm",                                                          // c-😀.blm
+  };
+  for (const std::string& name : names) test_support::WriteFile(movies + "\\" + name, Movie());
+  // Best fit would turn Ωmega.bin into Omega.bin and overwrite it.
+  test_support::WriteFile(folder / "Omega.bin", "keep");
+
+  const auto result =
+      test_support::RunProcess(kProgram, {movies, "\xCE\xA9mega.bin"}, folder.path().string());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, names[0] + "\n" + names[1] + "\n" + names[2] + "\n");
+  EXPECT_EQ(result.standardError, "");
+  const Bytes frames = test_support::ReadFile(folder / "\xCE\xA9mega.bin");
+  EXPECT_EQ(std::string(frames.begin(), frames.end()),
+            ExpectedFrames() + ExpectedFrames() + ExpectedFrames());
+  const Bytes kept = test_support::ReadFile(folder / "Omega.bin");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
+}
+
+// A failure line quotes the name as the log does: UTF-8 throughout.
+TEST(Win32Cli, FailureLineHoldsTheNameInUtf8) {
+  TempFolder folder;
+  const std::string name =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e.blm";  // Grüße.blm
+  test_support::WriteFile(folder / name, "@x\n");
+  const auto result = test_support::RunProcess(kProgram, {folder.path().string(), "-"}, "");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(result.standardError.starts_with(name + "\n" + folder / name + ":1: error: "))
+      << result.standardError;
+}
+
+// Folders deeper than the old limit of 260 characters are read and written.
+TEST(Win32Cli, PathsLongerThanTheOldLimitWork) {
+  TempFolder folder;
+  std::string deep = folder.path().string();
+  while (deep.size() < 340) {
+    deep += "\\" + std::string(40, 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path("\\\\?\\" + deep))) << deep;
+  }
+  const std::wstring movie = std::filesystem::u8path("\\\\?\\" + deep + "\\a.blm").wstring();
   const HANDLE file =
-      ::CreateFileA(movie.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ::CreateFileW(movie.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   const std::string content = Movie();
   DWORD written = 0;
@@ -72,11 +119,18 @@ TEST(Win32Cli, CodePageNamesPassThroughAsBytes) {
   ::CloseHandle(file);
   ASSERT_TRUE(wrote && written == content.size());
 
-  const auto result = test_support::RunProcess(kProgram, {movies + "\\", folder / "out\xE9.bin"}, "");
+  // Beside the folder, which is itself longer than the old limit.
+  const std::string parent = deep.substr(0, deep.rfind('\\'));
+  ASSERT_GT(parent.size(), 260u);
+  const std::string destination = parent + "\\" + std::string(30, 'f') + ".bin";
+  const auto result = test_support::RunProcess(kProgram, {deep, destination}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-  EXPECT_EQ(result.standardOutput, "caf\xE9.blm\n");
-  const Bytes frames = test_support::ReadFile(folder / "out\xE9.bin");
-  EXPECT_EQ(std::string(frames.begin(), frames.end()), ExpectedFrames());
+  EXPECT_EQ(result.standardOutput, "a.blm\n");
+  EXPECT_EQ(result.standardError, "");
+  std::string frames;
+  std::ifstream in(std::filesystem::u8path("\\\\?\\" + destination), std::ios::binary);
+  frames.assign(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(frames, ExpectedFrames());
 }
 
 TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {

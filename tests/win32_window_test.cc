@@ -2,6 +2,7 @@
 // through the dialog manager, runs started from it, and the program itself.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -257,6 +258,27 @@ TEST_F(Win32Window, StartsWithTheDefaults) {
   EXPECT_EQ(bitmap.bmHeight, 32);
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
+}
+
+// Windows' screen readers name a field by the label just before it in the
+// stacking order; the log box's label is never shown.
+TEST_F(Win32Window, EachFieldIsNamedByTheLabelBeforeIt) {
+  const std::pair<HWND, std::wstring> named[] = {
+      {form_->Edit1, L"Source directory (containing .blm and/or .bml files):"},
+      {form_->Edit2, L"Destination file:"},
+      {form_->Memo1, L"Converted files"},
+  };
+  for (const auto& [field, name] : named) {
+    const HWND label = GetWindow(field, GW_HWNDPREV);
+    ASSERT_TRUE(label);
+    wchar_t className[16] = {};
+    GetClassNameW(label, className, 16);
+    EXPECT_EQ(std::wstring(className), L"Static");
+    EXPECT_EQ(WideText(label), name);
+  }
+  EXPECT_EQ(GetWindow(form_->Edit1, GW_HWNDPREV), form_->Label1);
+  EXPECT_EQ(GetWindow(form_->Edit2, GW_HWNDPREV), form_->Label2);
+  EXPECT_FALSE(IsWindowVisible(GetWindow(form_->Memo1, GW_HWNDPREV)));
 }
 
 TEST_F(Win32Window, FocusStartsOnTheButtonAndTabGoesRoundSelectingTheFields) {
@@ -561,6 +583,22 @@ class Win32Program : public testing::Test {
   TempFolder folder_;
 };
 
+// The width of a title in the font of title bars.
+int CaptionWidth(const std::wstring& title) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ before = SelectObject(screen, font);
+  SIZE size{};
+  GetTextExtentPoint32W(screen, title.c_str(), static_cast<int>(title.size()), &size);
+  SelectObject(screen, before);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  return static_cast<int>(size.cx);
+}
+
 TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
   // The destination is a folder, so Convert! fails at once.
   std::filesystem::create_directory(folder_.path() / "VX2.BIN");
@@ -586,6 +624,13 @@ TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), started.window);
     EXPECT_FALSE(IsWindowEnabled(started.window));  // the window takes no input while the box is up
     EXPECT_EQ(WideText(GetDlgItem(box, 0xFFFF)), L"Dateizugriff verweigert.");
+    // As wide as its title at least, and centred on the window.
+    RECT boxRect{}, windowRect{};
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(started.window, &windowRect);
+    EXPECT_GE(boxRect.right - boxRect.left, CaptionWidth(c.title) + 4 * GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_LE(std::abs((boxRect.left + boxRect.right) - (windowRect.left + windowRect.right)), 2);
+    EXPECT_LE(std::abs((boxRect.top + boxRect.bottom) - (windowRect.top + windowRect.bottom)), 2);
     EXPECT_TRUE(GetDlgItem(box, IDOK));
     EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
     // An icon stands in the box (the stop icon that MB_ICONSTOP asks for).

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "conversion/convert_folder.h"
+#include "conversion/shown_name.h"
 
 namespace varnolux::ui {
 
@@ -21,7 +22,8 @@ void RunConversion(ConvertForm& form, FileSystem* fileSystem) {
   };
   const TextSink logSink = [&form, &pending](std::string_view name) {
     try {
-      pending.Add(form.LogLine(name));
+      // Escaped as on a terminal: a line break in a name would read as two files.
+      pending.Add(form.LogLine(ShownName(name)));
     } catch (const std::exception&) {
       // A name that finds no room is dropped; the run goes on.
     }

@@ -1,17 +1,36 @@
 #include "ui/error_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QWidget>
+#include <memory>
 
 #include "conversion/errors.h"
+#include "ui/form_rules.h"
 
 namespace varnolux::ui {
 namespace {
 
+// The longest run of a word on one line of the box, in characters.
+constexpr std::size_t kLongestWordLine = 60;
+
 void ShowMessageBox(const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
-  box.exec();  // application-modal; the window active before gets the focus back
+  const QString shown = QString::fromStdU16String(WithWordBreaks(text.toStdU16String(), kLongestWordLine));
+  QMessageBox box(QMessageBox::Critical, title, shown, QMessageBox::Ok, QApplication::activeWindow());
+  // At least as wide as its title, so that the window manager cuts none of it.
+  const QFontMetrics metrics(box.font());
+  const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(
+        std::make_unique<QSpacerItem>(ErrorBoxMinimumWidth(metrics.horizontalAdvance(title), titleBar), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed)
+            .release(),  // the layout owns it
+        grid->rowCount(), 0, 1, grid->columnCount());
+  box.exec();  // application-modal, centred on the window; the window active before gets the focus back
 }
 
 ErrorBoxPresenter& Presenter() {

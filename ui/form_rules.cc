@@ -12,6 +12,62 @@ const ControlEntry& Control(std::string_view name) {
   throw std::out_of_range("no control named " + std::string(name));
 }
 
+const ControlEntry* LabelOf(const ControlEntry& control) {
+  // Each field's label stands just above it.
+  if (control.name == "Edit1") return &Control("Label1");
+  if (control.name == "Edit2") return &Control("Label2");
+  return nullptr;
+}
+
+std::string_view AccessibleName(const ControlEntry& control) {
+  if (const ControlEntry* label = LabelOf(control)) return label->text;
+  if (control.kind == ControlKind::kMemo) return kLogBoxName;
+  return control.text;
+}
+
+FormRect OnScreen(FormRect window, FormRect available) {
+  window.width = std::min(window.width, available.width);
+  window.height = std::min(window.height, available.height);
+  window.left = std::max(std::min(window.left, available.Right() - window.width), available.left);
+  window.top = std::max(std::min(window.top, available.Bottom() - window.height), available.top);
+  return window;
+}
+
+std::u16string WithWordBreaks(std::u16string_view text, std::size_t longest) {
+  std::u16string broken;
+  std::size_t run = 0;  // characters since the last blank or break
+  for (const char16_t c : text) {
+    const bool blank = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u200B';
+    const bool lowSurrogate = c >= 0xDC00 && c <= 0xDFFF;  // the second half of one character
+    if (!blank && !lowSurrogate && longest > 0 && run == longest) {
+      broken += u'\u200B';
+      run = 0;
+    }
+    broken += c;
+    run = blank ? 0 : run + (lowSurrogate ? 0 : 1);
+  }
+  return broken;
+}
+
+int ErrorBoxMinimumWidth(int titleTextWidth, int titleBarHeight) {
+  return titleTextWidth + 4 * titleBarHeight;
+}
+
+std::vector<ControlEntry> StackingOrder() {
+  std::vector<ControlEntry> order;
+  for (const ControlEntry& control : kControls) {
+    if (control.kind == ControlKind::kLabel) continue;
+    if (const ControlEntry* label = LabelOf(control)) order.push_back(*label);
+    order.push_back(control);
+  }
+  for (const ControlEntry& control : kControls)  // a label that names no field keeps its place at the end
+    if (control.kind == ControlKind::kLabel &&
+        std::none_of(order.begin(), order.end(),
+                     [&](const ControlEntry& c) { return c.name == control.name; }))
+      order.push_back(control);
+  return order;
+}
+
 std::vector<ControlEntry> TabOrder() {
   std::vector<ControlEntry> order;
   for (const ControlEntry& control : kControls)

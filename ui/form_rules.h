@@ -72,6 +72,22 @@ inline constexpr std::array<ControlEntry, 6> kControls{{
 /// The control of that name in the table; throws std::out_of_range for an unknown name.
 const ControlEntry& Control(std::string_view name);
 
+/// What a screen reader calls the log box, which has no label of its own.
+inline constexpr std::string_view kLogBoxName = "Converted files";
+
+/// The name a screen reader gives a control: an edit field is named by the
+/// caption of the label above it, the log box by kLogBoxName; a label or the
+/// button by its own text.
+std::string_view AccessibleName(const ControlEntry& control);
+
+/// The label that names an edit field, or null for any other control.
+const ControlEntry* LabelOf(const ControlEntry& control);
+
+/// The controls in the order a window stacks them: each label just before the
+/// field it names (where Windows' screen readers look for a field's name),
+/// the others in the table's order, so that the tab order stays the table's.
+std::vector<ControlEntry> StackingOrder();
+
 /// The controls that take the focus, in tab order.
 std::vector<ControlEntry> TabOrder();
 
@@ -84,9 +100,25 @@ FormRect DesignedClientRect();
 /// The smallest client area that shows every control whole, scaled by `textHeight` over the design's.
 FormRect ControlsExtent(int textHeight);
 
+/// The window's outer rectangle where it is shown: as designed when it fits
+/// in the screen's available area (the screen less its task bars), else moved
+/// onto it, and made smaller where it is larger than the area (its client
+/// area then scrolls).
+FormRect OnScreen(FormRect window, FormRect available);
+
 /// The message as the error box shows it: a "." is appended when the message
 /// is not empty and its last byte, unsigned, is above the code of ".".
 std::string WithFullStop(std::string message);
+
+/// The error box's text with a break opportunity (U+200B, which shows
+/// nothing) after every `longest` characters of a word, so that a long word
+/// wraps instead of widening the box past the screen; nothing else changes.
+std::u16string WithWordBreaks(std::u16string_view text, std::size_t longest);
+
+/// The least width of an error box, so that the window manager shows its
+/// whole title: the title's text and, for the icon and the buttons of the
+/// title bar, four times the bar's height.
+int ErrorBoxMinimumWidth(int titleTextWidth, int titleBarHeight);
 
 /// Lower-cases a piece of text as the platform does.
 using LowerCase = std::function<std::u16string(std::u16string_view)>;

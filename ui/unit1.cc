@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
         break;
     }
   }
+  // What a screen reader says for each control: a field its label's caption,
+  // which the label's buddy also makes its shortcut's target.
+  for (const varnolux::ui::ControlEntry& entry : varnolux::ui::kControls) {
+    auto* control = findChild<QWidget*>(FromBytes(entry.name));
+    control->setAccessibleName(FromBytes(varnolux::ui::AccessibleName(entry)));
+    if (const varnolux::ui::ControlEntry* label = varnolux::ui::LabelOf(entry))
+      findChild<QLabel*>(FromBytes(label->name))->setBuddy(control);
+  }
   const std::vector<varnolux::ui::ControlEntry> tabOrder = varnolux::ui::TabOrder();
   for (std::size_t i = 1; i < tabOrder.size(); ++i)
     setTabOrder(findChild<QWidget*>(FromBytes(tabOrder[i - 1].name)),
@@ -100,10 +109,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   // Qt sizes the client area; it gets what the designed outer size leaves inside the design's frame.
   const varnolux::ui::FormRect client =
       varnolux::ui::ScaledToText(varnolux::ui::DesignedClientRect(), textHeight);
-  resize(client.width, client.height);
-  move(varnolux::ui::kForm.outer.left, varnolux::ui::kForm.outer.top);  // the frame's place on the screen
+  // The frame's place on the screen, moved onto its available area where the
+  // window would not fit there (a large scale).
+  const varnolux::ui::FormRect frame = varnolux::ui::ScaledToText(
+      {0, 0, varnolux::ui::kDesignFrameWidth, varnolux::ui::kDesignFrameHeight}, textHeight);
+  const QRect available = screen()->availableGeometry();
+  const varnolux::ui::FormRect placed =
+      varnolux::ui::OnScreen({varnolux::ui::kForm.outer.left, varnolux::ui::kForm.outer.top,
+                              client.width + frame.width, client.height + frame.height},
+                             {available.x(), available.y(), available.width(), available.height()});
+  resize(placed.width - frame.width, placed.height - frame.height);
+  move(placed.left, placed.top);
 
-  setWindowIcon(QIcon(QStringLiteral(":/varnolux/varnolux-converter.png")));
+  // Every size of the icon, of which the system takes the one its scale asks for.
+  QIcon icon(QStringLiteral(":/varnolux/varnolux-converter.png"));
+  for (const int size : {16, 24, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/varnolux/icons/hicolor/%1x%1/apps/varnolux-converter.png").arg(size));
+  setWindowIcon(icon);
   form_->ClientContents->setBackgroundRole(QPalette::Button);
   form_->ClientContents->setAutoFillBackground(true);
 

@@ -1,11 +1,13 @@
 // varnolux-frames: looks into a frame file before it goes to the display.
 #include <cstdio>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/errors.h"
 #include "frames/commands/commands.h"
+#include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -60,8 +62,9 @@ int WrongUsage(std::string_view message, std::string_view command) {
 int main(int argc, char** argv) {
   // A viewer piped into a program that stops reading ends quietly with it.
   varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kEndsTheProgram);
-  if (argc < 2) return WrongUsage("missing command", "");
-  const std::string_view first = argv[1];
+  const std::vector<std::string> given = varnolux::ProgramArguments(argc, argv);
+  if (given.empty()) return WrongUsage("missing command", "");
+  const std::string_view first = given[0];
   if (first == "--help") return Print(stdout, kUsage, kDone);
   if (first == "--version") return Print(stdout, kVersion, kDone);
 
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
     if (candidate.name == first) command = &candidate;
   if (!command) return WrongUsage("unknown command '" + std::string(first) + "'", "");
 
-  std::vector<std::string_view> arguments(argv + 2, argv + argc);
+  std::vector<std::string_view> arguments(given.begin() + 1, given.end());
   for (const std::string_view argument : arguments) {
     if (argument == "--") break;
     if (argument == "--help") return Print(stdout, command->usage, kDone);

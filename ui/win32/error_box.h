@@ -25,7 +25,7 @@ void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
 /// The title of this program, from the file it was started from.
 std::wstring ApplicationTitle();
 
-/// Text from the system's 8-bit code page, as the fields and the file names have it.
+/// Text from the system's 8-bit code page, for bytes that are no UTF-8.
 std::wstring FromSystemCodePage(const std::string& bytes);
 
 /// Shows the error that ended an event handler: the mouse capture is

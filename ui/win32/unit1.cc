@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/win32_text.h"
 #include "ui/convert_action.h"
 #include "ui/win32/error_box.h"
 #include "ui/win32/log_box.h"
@@ -22,28 +23,32 @@ using varnolux::ui::kControls;
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr int kFirstControlId =
     100;  // clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape
+constexpr int kLogBoxNameId = kFirstControlId + static_cast<int>(kControls.size());
 constexpr int kLineStep = 8;  // pixels per click on a scroll bar's arrow
 
-std::wstring Wide(std::string_view text) { return varnolux::win32::FromSystemCodePage(std::string(text)); }
+// The window's texts are UTF-8 inside, as every name of the programs is.
+std::wstring Wide(std::string_view text) {
+  std::wstring wide;
+  return varnolux::win32::WideFromUtf8(text, &wide) ? wide
+                                                    : varnolux::win32::FromSystemCodePage(std::string(text));
+}
 
 std::string WindowText(HWND control) {
-  const int length = GetWindowTextLengthA(control);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), length + 1)));
-  return text;
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  return varnolux::win32::ShownUtf8(text);
 }
 
 // The controls a run reads and writes, as this window has them; the edit
-// controls hold their text in the system's code page, as the names come.
+// controls hold wide text, the run UTF-8 bytes.
 class FormControls final : public varnolux::ui::ConvertForm {
  public:
   explicit FormControls(TForm1& form) : form_(form) {}
 
   std::string FolderText() override { return WindowText(form_.Edit1); }
   std::string DestinationName() override { return WindowText(form_.Edit2); }
-  void ShowFolderText(std::string_view text) override {
-    SetWindowTextA(form_.Edit1, std::string(text).c_str());
-  }
+  void ShowFolderText(std::string_view text) override { SetWindowTextW(form_.Edit1, Wide(text).c_str()); }
   std::string_view LogLineBreak() const override { return varnolux::win32::kLogLineBreak; }
   std::string LogLine(std::string_view name) override { return std::string(name); }
   void AppendLogLines(varnolux::ui::PendingLog& pending) override {
@@ -75,8 +80,16 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
 TForm1::TForm1(HINSTANCE instance, bool mainWindow)
     : font_(varnolux::win32::MakeFormFont()), mainWindow_(mainWindow) {
   RegisterFormClass(instance, &TForm1::WindowProcedure);
-  const varnolux::ui::FormRect outer =
-      varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
+  // As designed, moved onto the work area of the screen it would open on
+  // where it would not fit there (a large scale).
+  varnolux::ui::FormRect outer = varnolux::ui::ScaledToText(varnolux::ui::kForm.outer, font_.textHeight);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (GetMonitorInfoW(MonitorFromPoint({outer.left, outer.top}, MONITOR_DEFAULTTONEAREST), &screen)) {
+    const RECT& work = screen.rcWork;
+    outer =
+        varnolux::ui::OnScreen(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
   window_ = CreateWindowExW(0, kClassName, Wide(varnolux::ui::kForm.caption).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top, outer.width,
                             outer.height, nullptr, nullptr, instance, nullptr);
@@ -85,9 +98,20 @@ TForm1::TForm1(HINSTANCE instance, bool mainWindow)
                     reinterpret_cast<LONG_PTR>(this));  // served by the form from now on
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font.get()), FALSE);
 
-  // Created in the description's order, which the dialog manager's Tab follows.
-  for (std::size_t i = 0; i < kControls.size(); ++i)
+  // Stacked with each label just before its field, where a screen reader
+  // looks for the field's name; the dialog manager's Tab follows the same
+  // order, which labels do not take part in. The log box is named by a
+  // label that is never shown.
+  for (const ControlEntry& entry : varnolux::ui::StackingOrder()) {
+    const std::size_t i = static_cast<std::size_t>(&varnolux::ui::Control(entry.name) - kControls.data());
+    if (entry.kind == ControlKind::kMemo) {
+      logBoxName_ = CreateWindowExW(
+          0, L"STATIC", Wide(varnolux::ui::kLogBoxName).c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+          window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLogBoxNameId)), instance, nullptr);
+      if (!logBoxName_) throw std::runtime_error("a control cannot be made");
+    }
     controls_[i] = CreateControl(kControls[i], instance, kFirstControlId + static_cast<int>(i));
+  }
   Label1 = controls_[0];
   Label2 = controls_[1];
   Button1 = controls_[2];

@@ -53,6 +53,7 @@ class TForm1 {
   HWND window_ = nullptr;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
   std::array<HWND, varnolux::ui::kControls.size()> controls_{};
+  HWND logBoxName_ = nullptr;  // the hidden label that names the log box for screen readers
   std::array<varnolux::ui::FormRect, varnolux::ui::kControls.size()> rects_{};  // scaled, unscrolled
   POINT scroll_{0, 0};
   WNDPROC logBoxDefault_ = nullptr;

@@ -30,10 +30,13 @@ void SheetPainter::Paint(int y, std::span<std::uint8_t> row) {
   const std::uint64_t within = static_cast<std::uint64_t>(y) % pitch;
   const std::uint64_t gridRow = static_cast<std::uint64_t>(y) / pitch;
   if (within < layout_.gap || gridRow >= layout_.rows) return;
-  const std::uint64_t first = std::min<std::uint64_t>(gridRow * layout_.columns, frames_.size());
-  const std::uint64_t count = std::min<std::uint64_t>(layout_.columns, frames_.size() - first);
+  // Both stay within the frames held, so they fit a size_t on every target.
+  const auto first =
+      static_cast<std::size_t>(std::min<std::uint64_t>(gridRow * layout_.columns, frames_.size()));
+  const auto count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(layout_.columns, frames_.size() - first));
   const int lampY = static_cast<int>(within - layout_.gap);
-  std::size_t x = layout_.gap;
+  auto x = static_cast<std::size_t>(layout_.gap);
   for (const FrameRecord& record : frames_.subspan(first, count)) {
     lamps_.PaintRow(record, lampY, row.subspan(x, static_cast<std::size_t>(lamps_.Width())));
     x += static_cast<std::size_t>(lamps_.Width()) + layout_.gap;

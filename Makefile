@@ -7,6 +7,9 @@ FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev python3 time
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest libz-mingw-w64-dev dpkg-dev xvfb xauth fonts-wine
 # The Debian package and its checks; the Windows installer.
+# The page: Debian's emscripten and chromium; node and npm are those of the
+# machine (Debian's nodejs when none is there), npm only when it is missing.
+WEB_PACKAGES := emscripten chromium python3 dpkg-dev googletest
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
 WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
@@ -15,6 +18,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
+        web run-web test-web bench-web deps-web deps-web-npm \
         deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows clean
 
 # Starts the window in examples/, where Convert! works at once with its defaults;
@@ -93,6 +97,36 @@ package-windows: deps-build deps-windows deps-package-windows
 	rm -f build/windows/varnolux-*-win64.zip build/windows/varnolux-*-win64-setup.exe
 	cpack --preset windows
 
+# The page in build/web/web/site/: the wasm, its loader and the page's own
+# files, ready for any static host.
+WEB_SITE := build/web/web/site
+export NODE_PATH ?= /usr/share/nodejs
+web: deps-build deps-web
+	cmake --preset web
+	cmake --build --preset web
+	@echo "The page is in $(WEB_SITE)/"
+
+# Serves the page on 127.0.0.1 (WEB_PORT, 8030 unless told), as a static host would.
+WEB_PORT ?= 8030
+run-web: web
+	python3 scripts/serve-web $(WEB_SITE) $(WEB_PORT)
+
+# The page in headless chromium against the native programs of this commit,
+# then the conversion suite in WebAssembly under node.
+test-web: web deps-web-npm deps-test
+	cmake --preset ci
+	cmake --build --preset ci --target varnolux-convert varnolux-frames
+	cd web && VARNOLUX_SCREENSHOT=$(CURDIR)/docs/web-page.png node --test --test-concurrency=1 tests/
+	cmake --build --preset web-tests
+	ctest --preset web
+
+# The page's conversion of the corpus of make bench in headless chromium,
+# beside the native portable and widest kernels.
+bench-web: web deps-web-npm deps-bench
+	cmake --preset bench
+	cmake --build --preset bench
+	cd web && node tests/bench_page.mjs $(CURDIR)/build/bench
+
 # The Debian package, in build/package/.
 package: deps-build deps-package
 	cmake --preset package
@@ -133,6 +167,17 @@ deps-bench:
 
 deps-windows:
 	@scripts/install-packages $(WINDOWS_PACKAGES)
+
+deps-web:
+	@command -v node >/dev/null || scripts/install-packages nodejs
+	@scripts/install-packages $(WEB_PACKAGES)
+
+# playwright-core as the lockfile pins it; it never downloads a browser.
+deps-web-npm: deps-web
+	@command -v npm >/dev/null || scripts/install-packages npm
+	@if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then \
+	  cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; \
+	fi
 
 deps-package:
 	@scripts/install-packages $(PACKAGE_PACKAGES)

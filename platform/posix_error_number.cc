@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/system_error_number.h"
+
 namespace varnolux {
 
 int PosixErrorNumber(int posixError, bool folderExists) {
@@ -25,7 +27,7 @@ int PosixErrorNumber(int posixError, bool folderExists) {
     case EIO:
       return 31;  // EIO is 5 on Linux, which would read as "access denied"
     default:
-      return posixError;
+      return SystemErrorNumber(posixError);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "conversion/input_file.h"
 #include "conversion/io_batch.h"
 #include "conversion/memory_file_system.h"
+#include "tests/system_limits.h"
 #include "tests/test_support.h"
 
 namespace varnolux {
@@ -184,6 +185,8 @@ class InterruptingFileSystem : public MemoryFileSystem {
 // Runs never meet: one run made whole in the middle of another, and runs in
 // two threads at once, each give what they give alone.
 TEST(ConversionRun, RunsAtTheSameTimeKeepToTheirOwnFiles) {
+  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kThreads); !why.empty())
+    GTEST_SKIP() << why;
   const auto fill = [](MemoryFileSystem& files, int seed) {
     files.Put("in/a.blm", BlmMovie(40, seed));
     files.Put("in/b.bml", BmlMovie(1 + seed));

@@ -13,13 +13,18 @@ set(posix_only_test_sources
   run_process_posix.cc)
 
 if(WIN32)
-  target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc open_handles_win32.cc)
+  target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc open_handles_win32.cc
+                                               system_limits_native.cc)
   target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc guarded_page_win32.cc)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
+elseif(EMSCRIPTEN)
+  target_sources(varnolux_test_support PRIVATE ordinary_user_emscripten.cc open_handles_posix.cc
+                                               missing_calls_emscripten.cc system_limits_emscripten.cc)
+  target_sources(conversion_tests PRIVATE guarded_page_posix.cc)
 else()
-  target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc)
+  target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc system_limits_native.cc)
   target_sources(conversion_tests PRIVATE guarded_page_posix.cc)
 endif()
 
@@ -67,4 +72,14 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-as-user $<TARGET_FILE:conversion_tests>
                    --gtest_filter=*ReadOnly*)
   set_tests_properties(conversion.read_only_as_user PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
+# WebAssembly: the suites run under node, on the machine's own files.
+if(EMSCRIPTEN)
+  target_link_options(varnolux_test_support INTERFACE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+                      -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4294967296 -sTOTAL_STACK=8388608)
+  # clang counts signedness under -Wconversion, which the tests, written for
+  # gcc's, do not keep to; the libraries under test do.
+  get_target_property(conversion_test_sources conversion_tests SOURCES)
+  set_property(SOURCE ${conversion_test_sources} APPEND PROPERTY COMPILE_OPTIONS -Wno-sign-conversion)
 endif()

@@ -116,7 +116,7 @@ run-web: web
 test-web: web deps-web-npm deps-test
 	cmake --preset ci
 	cmake --build --preset ci --target varnolux-convert varnolux-frames
-	cd web && VARNOLUX_SCREENSHOT=$(CURDIR)/docs/web-page.png node --test --test-concurrency=1 tests/
+	cd web && VARNOLUX_SCREENSHOT=$(CURDIR)/docs/web-page.png node --test --test-concurrency=1 tests/page.test.mjs
 	cmake --build --preset web-tests
 	ctest --preset web
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "frames/command_line.h"
 #include "frames/input_kind.h"
 #include "frames/memory_source.h"
 #include "frames/named_input.h"
@@ -20,13 +19,6 @@ struct InputOptions {
   bool warnings = false;        // -W: the movie conversion's warnings
   PictureOptions picture;
 };
-
-/// The options every command takes for its input, added to its own.
-OptionSet WithInputOptions(OptionSet options);
-/// The input options given. Throws UsageError.
-InputOptions InputOptionsOf(const Arguments& arguments);
-/// The lines that every command's --help ends with.
-extern const std::string_view kInputHelp;
 
 /// The frame records of a command's FILE, whatever it holds: a frame file is
 /// read as it comes; a movie or a picture is made into frames first.

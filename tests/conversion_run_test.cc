@@ -14,8 +14,8 @@
 #include "conversion/input_file.h"
 #include "conversion/io_batch.h"
 #include "conversion/memory_file_system.h"
-#include "tests/system_limits.h"
-#include "tests/test_support.h"
+#include "tests/support/system_limits.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "conversion/errors.h"
 #include "platform/file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux::ui {
 namespace {

@@ -15,9 +15,9 @@
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "conversion/output_file.h"
-#include "tests/movie_support.h"
-#include "tests/ordinary_user.h"
-#include "tests/test_support.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/ordinary_user.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

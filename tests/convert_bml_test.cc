@@ -13,8 +13,8 @@
 #include "conversion/errors.h"
 #include "conversion/fast/bml_frames.h"
 #include "conversion/io_batch.h"
-#include "tests/movie_support.h"
-#include "tests/test_support.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "conversion/errors.h"
 #include "platform/file_system.h"
-#include "tests/recording_file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/recording_file_system.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

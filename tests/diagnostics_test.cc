@@ -11,9 +11,9 @@
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "platform/file_system.h"
-#include "tests/fault_file_system.h"
-#include "tests/movie_support.h"
-#include "tests/test_support.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

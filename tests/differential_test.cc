@@ -18,8 +18,8 @@
 #include "conversion/frame_layout.h"
 #include "conversion/io_batch.h"
 #include "conversion/kernels/kernels.h"
-#include "tests/movie_support.h"
-#include "tests/test_support.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

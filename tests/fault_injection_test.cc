@@ -15,9 +15,9 @@
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
-#include "tests/fault_file_system.h"
-#include "tests/movie_support.h"
-#include "tests/test_support.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/output_file.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

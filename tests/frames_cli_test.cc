@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tests/frames_support.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "tests/frames_support.h"
-#include "tests/picture_support.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/picture_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

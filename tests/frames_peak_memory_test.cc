@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "tests/picture_support.h"
-#include "tests/sanitizer.h"
-#include "tests/test_support.h"
+#include "tests/support/picture_support.h"
+#include "tests/support/sanitizer.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

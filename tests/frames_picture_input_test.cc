@@ -7,7 +7,7 @@
 #include "frames/file_error.h"
 #include "frames/memory_source.h"
 #include "frames/picture_decoders.h"
-#include "tests/picture_support.h"
+#include "tests/support/picture_support.h"
 
 namespace varnolux {
 namespace {

@@ -11,8 +11,8 @@
 #include "frames/memory_source.h"
 #include "frames/palette.h"
 #include "frames/text_frame.h"
-#include "tests/frames_support.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "frames/contact_sheet.h"
-#include "tests/fed_pipes_posix.h"
-#include "tests/frames_support.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/posix/fed_pipes.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -9,9 +9,9 @@
 #include "frames/files.h"
 #include "frames/frame_reader.h"
 #include "frames/memory_source.h"
-#include "tests/frames_support.h"
-#include "tests/ordinary_user.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/ordinary_user.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

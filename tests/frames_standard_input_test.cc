@@ -1,9 +1,9 @@
 // varnolux-frames fed on standard input through a shell: POSIX only.
 #include <gtest/gtest.h>
 
-#include "tests/frames_support.h"
-#include "tests/picture_support.h"
-#include "tests/test_support.h"
+#include "tests/support/frames_support.h"
+#include "tests/support/picture_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "tests/long_line_movies.h"
-#include "tests/run_process.h"
-#include "tests/sanitizer.h"
-#include "tests/test_support.h"
+#include "tests/support/long_line_movies.h"
+#include "tests/support/run_process.h"
+#include "tests/support/sanitizer.h"
+#include "tests/support/test_support.h"
 
 extern char** environ;
 

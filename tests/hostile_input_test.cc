@@ -12,10 +12,10 @@
 
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
-#include "tests/movie_support.h"
-#include "tests/sanitizer.h"
-#include "tests/system_limits.h"
-#include "tests/test_support.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/sanitizer.h"
+#include "tests/support/system_limits.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

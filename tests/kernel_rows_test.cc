@@ -16,7 +16,7 @@
 #include "conversion/kernels/kernels.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/pixel_rules.h"
-#include "tests/guarded_page.h"
+#include "tests/support/guarded_page.h"
 
 namespace varnolux {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
-#include "tests/long_line_movies.h"
-#include "tests/test_support.h"
+#include "tests/support/long_line_movies.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -7,7 +7,7 @@
 #include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/read_movie_line.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -1,31 +1,30 @@
 # What the tests of one platform add to the others, and what they leave out.
 
-# Test files (and helpers) that use POSIX calls: fork, chmod, mkfifo, symbolic
-# links, descriptors. The Windows build leaves them out of every test target.
+# Test files that use POSIX calls: fork, chmod, mkfifo, symbolic links,
+# descriptors. The Windows build leaves them out of every test target.
 set(posix_only_test_sources
   frames_peak_memory_test.cc
   frames_standard_input_test.cc
   hostile_cli_test.cc
   hostile_input_test.cc
-  open_handles_posix.cc
-  ordinary_user_posix.cc
-  posix_file_system_test.cc
-  run_process_posix.cc)
+  posix_file_system_test.cc)
 
 if(WIN32)
-  target_sources(varnolux_test_support PRIVATE run_process_win32.cc ordinary_user_win32.cc open_handles_win32.cc
-                                               system_limits_native.cc)
-  target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc guarded_page_win32.cc)
+  target_sources(varnolux_test_support PRIVATE support/win32/run_process.cc support/win32/ordinary_user.cc
+                                               support/win32/open_handles.cc support/win32/system_limits.cc)
+  target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc support/win32/guarded_page.cc)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
 elseif(EMSCRIPTEN)
-  target_sources(varnolux_test_support PRIVATE ordinary_user_emscripten.cc open_handles_posix.cc
-                                               missing_calls_emscripten.cc system_limits_emscripten.cc)
-  target_sources(conversion_tests PRIVATE guarded_page_posix.cc)
+  target_sources(varnolux_test_support PRIVATE support/posix/run_process.cc support/emscripten/ordinary_user.cc
+                                               support/posix/open_handles.cc support/emscripten/missing_calls.cc
+                                               support/emscripten/system_limits.cc)
+  target_sources(conversion_tests PRIVATE support/posix/guarded_page.cc)
 else()
-  target_sources(varnolux_test_support PRIVATE ordinary_user_posix.cc open_handles_posix.cc system_limits_native.cc)
-  target_sources(conversion_tests PRIVATE guarded_page_posix.cc)
+  target_sources(varnolux_test_support PRIVATE support/posix/run_process.cc support/posix/ordinary_user.cc
+                                               support/posix/open_handles.cc support/posix/system_limits.cc)
+  target_sources(conversion_tests PRIVATE support/posix/guarded_page.cc)
 endif()
 
 # The Win32 window; under wine it needs a display (make test-windows runs one).

@@ -15,9 +15,9 @@
 
 #include "platform/file_system.h"
 #include "platform/posix_error_number.h"
-#include "tests/ordinary_user.h"
-#include "tests/system_limits.h"
-#include "tests/test_support.h"
+#include "tests/support/ordinary_user.h"
+#include "tests/support/system_limits.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

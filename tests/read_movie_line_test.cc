@@ -13,8 +13,8 @@
 #include "conversion/errors.h"
 #include "conversion/io_batch.h"
 #include "conversion/line_indent.h"
-#include "tests/movie_support.h"
-#include "tests/test_support.h"
+#include "tests/support/movie_support.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

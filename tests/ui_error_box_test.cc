@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conversion/errors.h"
-#include "tests/ui_tests.h"
+#include "tests/support/ui_tests.h"
 #include "ui/converter_application.h"
 #include "ui/error_box.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "tests/ui_tests.h"
+#include "tests/support/ui_tests.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"
 #include "ui/log_box.h"

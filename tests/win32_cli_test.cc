@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/run_process.h"
-#include "tests/test_support.h"
+#include "tests/support/run_process.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -11,8 +11,8 @@
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
 #include "platform/file_system.h"
-#include "tests/recording_file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/recording_file_system.h"
+#include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/form_rules.h"
 #include "ui/win32/error_box.h"
 #include "ui/win32/log_box.h"

@@ -1,0 +1,15 @@
+#include <filesystem>
+#include <iterator>
+
+#include "tests/support/movie_support.h"
+
+namespace varnolux::testing {
+
+int OpenDescriptorCount() {
+  std::error_code error;
+  std::filesystem::directory_iterator entries("/proc/self/fd", error);
+  if (error) return -1;
+  return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator()));
+}
+
+}  // namespace varnolux::testing

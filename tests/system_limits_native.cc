@@ -1,8 +1,0 @@
-// Linux, other POSIX systems and Windows: the tests that ask have what they need.
-#include "tests/system_limits.h"
-
-namespace varnolux::testing {
-
-std::string WhySystemCannot(SystemAbility) { return {}; }
-
-}  // namespace varnolux::testing

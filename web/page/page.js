@@ -117,6 +117,7 @@ const handlers = {
     const name = $('Edit2').value || 'VX2.BIN';
     Offer($('download'), frameUrl, name, `Download ${name} (${message.frameFile.size} bytes)`);
     document.body.dataset.milliseconds = String(message.milliseconds);
+    document.body.dataset.spent = JSON.stringify(message.spent);
     document.body.dataset.memoryBytes = String(message.memoryBytes);
     $('summary').textContent = Text(message.summary);
     $('preview').hidden = false;

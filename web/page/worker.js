@@ -10,6 +10,10 @@ const reader = new FileReaderSync();
 const kFrameFileSlot = -1;
 const kPictureSlot = -2;
 
+// Each call to the browser's files costs milliseconds whatever its size, so
+// they are read a few MiB ahead, outside the wasm memory.
+const kReadAhead = 8 << 20;
+let ahead = { slot: null, offset: 0, bytes: new Uint8Array(0), atEnd: false };
 let folderFiles = [];  // slot n is folderFiles[n]
 let picture = null;
 let frameParts = [];   // the frame file as it is written
@@ -17,6 +21,8 @@ let pending = [];
 let frameFile = new Blob([]);
 let answers = {};
 let progress = { done: 0, total: 0, last: 0 };
+// Where a run's time goes, for the benchmark: the browser's reads and the frame file's writes.
+let spent = { reads: 0, readMilliseconds: 0, writes: 0, writeMilliseconds: 0 };
 
 function FileOf(slot) {
   if (slot === kFrameFileSlot) return frameFile;
@@ -27,8 +33,18 @@ function FileOf(slot) {
 const browser = {
   read(slot, offset, into) {
     try {
-      const file = FileOf(slot);
-      const bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + into.length)));
+      if (!(slot === ahead.slot && offset >= ahead.offset && offset + into.length <= ahead.offset + ahead.bytes.length) &&
+          !(slot === ahead.slot && offset >= ahead.offset + ahead.bytes.length && ahead.atEnd)) {
+        const started = performance.now();
+        const file = FileOf(slot);
+        const length = Math.max(into.length, kReadAhead);
+        ahead = { slot, offset, bytes: new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + length))) };
+        ahead.atEnd = ahead.bytes.length < length;
+        spent.reads += 1;
+        spent.readMilliseconds += performance.now() - started;
+      }
+      const from = offset - ahead.offset;
+      const bytes = ahead.bytes.subarray(Math.min(from, ahead.bytes.length), Math.min(from + into.length, ahead.bytes.length));
       into.set(bytes);
       if (slot >= 0) Progressed(bytes.length);
       return bytes.length;
@@ -40,12 +56,15 @@ const browser = {
     return FileOf(slot).size;
   },
   write(bytes) {
+    const started = performance.now();
     pending.push(bytes);
     // Many small pieces are gathered into blobs, which the browser may keep outside this memory.
     if (pending.length >= 64) {
       frameParts.push(new Blob(pending));
       pending = [];
     }
+    spent.writes += 1;
+    spent.writeMilliseconds += performance.now() - started;
   },
   answer(kind, bytes) {
     answers[kind] = bytes;
@@ -59,6 +78,11 @@ function Progressed(bytes) {
     progress.last = now;
     postMessage({ type: 'progress', done: progress.done, total: progress.total });
   }
+}
+
+// A slot's bytes read ahead stand for another file once the slot's file changes.
+function Forget() {
+  ahead = { slot: null, offset: 0, bytes: new Uint8Array(0), atEnd: false };
 }
 
 const ready = createVarnolux({ browser });
@@ -84,6 +108,7 @@ function Call(module, name, texts, numbers = []) {
 
 function SetFolder(module, name, files) {
   folderFiles = files;
+  Forget();
   Call(module, '_web_folder', [name]);
   for (const file of files) Call(module, '_web_folder_add', [file.name]);
 }
@@ -108,7 +133,9 @@ const handlers = {
     frameParts = [];
     pending = [];
     frameFile = new Blob([]);
+    Forget();
     progress = { done: 0, total: folderFiles.reduce((sum, file) => sum + file.size, 0), last: Date.now() };
+    spent = { reads: 0, readMilliseconds: 0, writes: 0, writeMilliseconds: 0 };
     const started = performance.now();
     Call(module, '_web_convert', [message.folderText, message.destination, message.log]);
     const milliseconds = performance.now() - started;
@@ -117,6 +144,8 @@ const handlers = {
     pending = [];
     frameFile = new Blob(frameParts, { type: 'application/octet-stream' });
     frameParts = [];
+    Forget();
+    const runSpent = { ...spent };
     Call(module, '_web_summary', [message.destination]);
     postMessage({
       type: 'converted',
@@ -127,6 +156,7 @@ const handlers = {
       frames: module._web_frames(0),
       frameFile,
       milliseconds,
+      spent: runSpent,
       memoryBytes: module.HEAPU8.length,
     });
   },
@@ -145,6 +175,7 @@ const handlers = {
   },
   picture(module, message) {
     picture = message.file;
+    Forget();
     const o = message.options;
     Call(module, '_web_picture', [message.file.name], [o.fit, o.resample, o.dither, o.invert, o.still]);
     postMessage({ type: 'picture', bml: answers[4], error: answers[2], frames: module._web_frames(1) });

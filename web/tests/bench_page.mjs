@@ -45,7 +45,7 @@ function InMemory(folder, kernel) {
   if (kernel) args.push(kernel);
   const out = execFileSync(join(bench, 'bench', 'convert-in-memory'), args, { encoding: 'utf8' });
   const fastest = /(\d+\.\d+) ms fastest/.exec(out);
-  const kernelName = /\((\w+) kernel\)/.exec(out);
+  const kernelName = /\(([^)]+) kernel\)/.exec(out);
   return { milliseconds: Number(fastest[1]), kernel: kernelName[1] };
 }
 
@@ -61,10 +61,16 @@ try {
   const { page } = await OpenPage(browser, server.address);
   await GiveFolder(page, small);
   const pageTimes = [];
+  const pageConversions = [];
+  const pageReads = [];
   for (let round = 0; round < rounds; round++) {
     await page.fill('#Memo1', '');
     await Convert(page);
-    pageTimes.push(Number(await page.evaluate(() => document.body.dataset.milliseconds)));
+    const [whole, spent] = await page.evaluate(() => [document.body.dataset.milliseconds, JSON.parse(document.body.dataset.spent)]);
+    pageTimes.push(Number(whole));
+    pageReads.push(spent.readMilliseconds);
+    // The wasm's own work: the run less the browser's reads and the frame file's gathering.
+    pageConversions.push(Number(whole) - spent.readMilliseconds - spent.writeMilliseconds);
   }
   const pageFrames = await DownloadBytes(page, '#download');
   const memorySmall = Number(await page.evaluate(() => document.body.dataset.memoryBytes));
@@ -74,6 +80,8 @@ try {
 
   const rows = [
     ['the page, wasm (portable kernel), chromium: the whole run, the files read by the worker', Math.min(...pageTimes)],
+    ['  of it, the browser reading the files (FileReaderSync, 8 MiB at a time)', Math.min(...pageReads)],
+    ['  of it, the conversion in wasm (the run less the reads and the writes)', Math.min(...pageConversions)],
     ['native varnolux-convert, widest kernel: the whole run from the page cache', wall.milliseconds],
     ['native conversion in memory, portable kernel (processor time)', portable.milliseconds],
     [`native conversion in memory, widest kernel: ${widest.kernel} (processor time)`, widest.milliseconds],
@@ -81,7 +89,8 @@ try {
   console.log(`\nThe ${Megabytes(small).toFixed(1)} MB corpus (${readdirSync(small).length} movies):`);
   console.log('  | what | ms |\n  |---|---:|');
   for (const [what, milliseconds] of rows) console.log(`  | ${what} | ${milliseconds.toFixed(1)} |`);
-  console.log(`  The page against the native widest kernel in memory: ${(rows[0][1] / widest.milliseconds).toFixed(1)} x; against the native whole run: ${(rows[0][1] / wall.milliseconds).toFixed(1)} x.`);
+  console.log(`  The page's conversion against the native widest kernel in memory: ${(Math.min(...pageConversions) / widest.milliseconds).toFixed(1)} x, against the native portable one ${(Math.min(...pageConversions) / portable.milliseconds).toFixed(1)} x; the page's whole run against varnolux-convert's: ${(rows[0][1] / wall.milliseconds).toFixed(1)} x.`);
+  console.log(`  Load average while measuring: ${execFileSync('cat', ['/proc/loadavg'], { encoding: 'utf8' }).trim()} on ${cpus().length} processors.`);
   console.log(`  Frame file identical to varnolux-convert's: ${Hash(pageFrames.bytes) === wall.hash ? 'yes' : 'NO'}; peak wasm memory ${(memorySmall / 1048576).toFixed(1)} MiB.`);
 
   await GiveFolder(page, large);

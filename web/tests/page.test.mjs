@@ -167,21 +167,29 @@ describe('a picture made into BML as varnolux-frames bml makes it', () => {
     await context.close();
   });
 
-  test('a broken picture gets the message of varnolux-frames, and the page goes on', async () => {
-    const broken = join(scratch.folder, 'broken.gif');
-    writeFileSync(broken, readFileSync(join(root, 'examples', 'pictures', 'invader.gif')).subarray(0, 40));
-    const native = RunNative(join('frames', 'varnolux-frames'), ['bml', 'broken.gif', 'broken.bml'], scratch.folder);
-    assert.notEqual(native.status, 0);
-    const { page, context } = await OpenPage(browser, server.address);
-    await page.setInputFiles('#picture-pick', broken);
-    await page.waitForSelector('#error-box[open]');
-    const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: /, '');
-    assert.equal(await page.textContent('#error-message'), line);
-    await page.keyboard.press('Escape');
-    await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
-    await page.waitForSelector('#download-bml:not([hidden])');
-    await context.close();
-  });
+  // A GIF cut short, and one whose screen is far too large to hold (a picture bomb).
+  const badPictures = [
+    ['broken.gif', () => readFileSync(join(root, 'examples', 'pictures', 'invader.gif')).subarray(0, 40)],
+    ['bomb.gif', () => Buffer.from([...Buffer.from('GIF89a'), 0xff, 0xff, 0xff, 0xff, 0, 0, 0,
+      0x2c, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x4c, 0x01, 0, 0x3b])],
+  ];
+  for (const [name, bytes] of badPictures) {
+    test(`${name} gets the message of varnolux-frames, and the page goes on`, async () => {
+      const path = join(scratch.folder, name);
+      writeFileSync(path, bytes());
+      const native = RunNative(join('frames', 'varnolux-frames'), ['bml', name, name + '.bml'], scratch.folder);
+      assert.notEqual(native.status, 0);
+      const { page, context } = await OpenPage(browser, server.address);
+      await page.setInputFiles('#picture-pick', path);
+      await page.waitForSelector('#error-box[open]');
+      const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: /, '');
+      assert.equal(await page.textContent('#error-message'), line);
+      await page.keyboard.press('Escape');
+      await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
+      await page.waitForSelector('#download-bml:not([hidden])');
+      await context.close();
+    });
+  }
 });
 
 test('a name that is markup is shown as text and runs nothing', async () => {

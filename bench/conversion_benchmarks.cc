@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/blm_rules.h"
+#include "conversion/bml_rules.h"
 #include "conversion/conversion_run.h"
 #include "conversion/convert_blm.h"
 #include "conversion/convert_bml.h"

@@ -1,6 +1,7 @@
 // varnolux-convert: one conversion run from a shell.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,39 +47,48 @@ int Usage(std::FILE* stream, int status) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The log never ends a run: a line that cannot be written is dropped.
-  varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kFailsTheWrite);
-
+// What the command line asks for: a run, or an exit status at once (--help,
+// --version, wrong usage), its text already written.
+struct Request {
   std::vector<std::string_view> operands;
-  bool optionsEnded = false;
   bool warnings = false;
+  std::optional<int> exitAtOnce;
+};
+
+Request ParseCommandLine(int argc, char** argv) {
+  Request request;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-      operands.push_back(arg);
+      request.operands.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--warnings" || arg == "-W") {
-      warnings = true;
+      request.warnings = true;
     } else if (arg == "--help") {
-      return Usage(stdout, 0);
+      request.exitAtOnce = Usage(stdout, 0);
+      return request;
     } else if (arg == "--version") {
       std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
-      return 0;
+      request.exitAtOnce = 0;
+      return request;
     } else {
       std::fprintf(stderr, "varnolux-convert: unknown option '%s'\n", argv[i]);
-      return Usage(stderr, 2);
+      request.exitAtOnce = Usage(stderr, 2);
+      return request;
     }
   }
-  if (operands.size() != 2) return Usage(stderr, 2);
+  if (request.operands.size() != 2) request.exitAtOnce = Usage(stderr, 2);
+  return request;
+}
 
-  const std::string_view destination = operands[1] == "-" ? std::string_view() : operands[1];
+// One run from the source folder into the destination ("-" for standard
+// output); the exit status.
+int Convert(std::string_view source, std::string_view destinationOperand, bool warnings) {
+  const std::string_view destination = destinationOperand == "-" ? std::string_view() : destinationOperand;
   // The log must never mix with frames going to standard output.
   std::FILE* const log = destination.empty() ? stderr : stdout;
-  const std::string_view source = operands[0];
   // Failures are always placed, so the run counts its lines (one addition a
   // line); the checks behind the warnings run only when they are asked for.
   varnolux::ConvertOptions options;
@@ -101,4 +111,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The log never ends a run: a line that cannot be written is dropped.
+  varnolux::PrepareStandardStreams(varnolux::BrokenPipe::kFailsTheWrite);
+  const Request request = ParseCommandLine(argc, argv);
+  if (request.exitAtOnce) return *request.exitAtOnce;
+  return Convert(request.operands[0], request.operands[1], request.warnings);
 }

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "conversion/conversion_paths.h"
 #include "conversion/conversion_run.h"
 #include "conversion/diagnostics.h"
-#include "conversion/frame_rows.h"
-#include "conversion/pixel_rules.h"
 
 namespace varnolux {
 
@@ -22,9 +18,5 @@ void ConvertBlmFile(ConversionRun& run, const std::string& path, const Diagnosti
 /// The same by the paths chosen.
 void ConvertBlmFile(ConversionRun& run, const std::string& path, const DiagnosticOptions& diagnostics,
                     const ConversionPaths& paths);
-
-/// Decodes the pixels of one row line (characters 1 to 18) into that row of
-/// the frame's rows; a shorter line leaves its last columns dark.
-void StoreBlmRow(std::string_view text, int row, FrameRows& rows);
 
 }  // namespace varnolux

@@ -1,179 +1,61 @@
 #include "conversion/convert_bml.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conversion/bml_movie.h"
 #include "conversion/fast/bml_frames.h"
 #include "conversion/fast/line_where_it_stands.h"
-#include "conversion/frame.h"
 #include "conversion/input_file.h"
 #include "conversion/movie_report.h"
 #include "conversion/output_file.h"
-#include "conversion/parse_integer.h"
-#include "conversion/read_movie_line.h"
 
 namespace varnolux {
 namespace {
 
-constexpr std::size_t kValueLength = 200;
-constexpr std::size_t kRowTextLength = 1000;
-constexpr std::size_t kRowLength = kColumns;
-constexpr std::uint8_t kDefaultDepth = 4;
-
-// What the rules look at in a line: its start, up to the end of a <ROW>
-// line's row text, and the value text after the first of each name.
-constexpr LineReach kBmlLineReach{
-    .head = 5 + kRowTextLength, .searched = {"DURATION=", "BITS="}, .after = 1 + kValueLength};
-static_assert(SearchesSurviveGaps(kBmlLineReach));
-
-std::string_view ValueAfter(std::string_view line, std::size_t afterEquals);
-
-// The duration a frame line names: its DURATION= value text parsed, or none.
-std::optional<std::int32_t> FrameDuration(std::string_view line) {
-  const std::optional<std::string_view> value = AttributeValue(line, "DURATION=");
-  return value ? std::optional(ParseInteger(*value)) : std::nullopt;
-}
-
-template <typename Report>
-class BmlScanner {
+// The lines read where they stand, the plain frame line in one pass, frames
+// of the usual shape taken whole and rows at once: the same lines as the
+// rule reads, in fewer steps.
+class FastBmlLines {
  public:
-  BmlScanner(InputFile& input, OutputFile& output, Report& report, bool fast)
-      : input_(input), output_(output), report_(report), fast_(fast) {}
+  FastBmlLines(InputFile& input, OutputFile& output) : input_(input), output_(output) {}
 
-  void Scan(std::string_view line) {
-    switch (TagOf(line)) {
-      case BmlTag::kRow:
-        if (row_ < kRows) {
-          StoreRow(Trim(line.substr(kRowTag.size(), kRowTextLength)));
-        } else {
-          report_.RowOutsideFrame();
-        }
-        break;
-      case BmlTag::kFrame:
-        BeginFrame(line);
-        break;
-      case BmlTag::kBlm: {
-        const auto bits = AttributeValue(line, "BITS=");
-        SetDepth(bits ? static_cast<std::uint8_t>(ParseInteger(*bits)) : kDefaultDepth);
-        break;
-      }
-      case BmlTag::kNone:
-        break;
-    }
+  template <typename Report>
+  std::size_t TakeFrames(Report& report, const BmlPixelTable& pixels) {
+    return TakeFramesWhole(report, [&] { return TakeBmlFrames(input_, pixels, output_, shape_); });
   }
-
-  // The usual frames that follow from the line at hand, taken whole; for a
-  // report that does not look at each row, which then only counts the lines.
-  std::size_t TakeFrames() {
-    const std::size_t lines = TakeBmlFrames(input_, pixels_, output_, shape_);
-    if (lines != 0) row_ = kRows;
-    return lines;
+  std::optional<std::int32_t> PlainFrameDuration(std::string_view line) {
+    return varnolux::PlainFrameDuration(line);
   }
-
-  void End() {
-    if (row_ < kRows) report_.FrameCutOffByEnd(row_);
-    report_.MovieEnds("<frame");
+  template <typename Report>
+  bool TakeRows(Report& report, const BmlPixelTable& pixels) {
+    return TakeRowsAtOnce(report, [&] { return TakeBmlRowsIntoFrameFile(input_, pixels, output_); });
   }
+  std::string_view Next() { return ReadLineWhereItStands(input_); }
 
  private:
-  void BeginFrame(std::string_view line) {
-    if (row_ < kRows) report_.FrameCutOffByNextFrame(row_);
-    report_.FrameBegins();
-    row_ = 0;
-    // A frame without a duration still gets its two tick bytes, for 0 ms.
-    // The usual frame line is read in one pass.
-    std::optional<std::int32_t> duration;
-    if (fast_) duration = PlainFrameDuration(line);
-    if (!duration) duration = FrameDuration(line);
-    WriteFrameTicks(output_, duration.value_or(0));
-    if (duration) report_.Duration(*duration);
-    // So are its eight rows usually plain: they are taken at once.
-    if (fast_ && TakeRowsAtOnce(report_, [&] { return TakeBmlRowsIntoFrameFile(input_, pixels_, output_); }))
-      row_ = kRows;
-  }
-
-  // A movie may repeat its <BLM line; the table is made anew only for a new depth.
-  void SetDepth(std::uint8_t depth) {
-    if (depth != pixels_.Depth()) pixels_ = BmlPixelTable(depth);
-  }
-
-  void StoreRow(std::string_view text) {
-    report_.BmlRow(text, pixels_.Depth());
-    StoreBmlRow(text, row_, pixels_, frame_);
-    if (++row_ == kRows) WriteFramePixels(output_, frame_);
-  }
-
   InputFile& input_;
   OutputFile& output_;
-  Report& report_;
-  bool fast_;
-  BmlPixelTable pixels_{kDefaultDepth};
-  int row_ = kRows;  // no frame is being filled before the first <FRAME line
-  FrameBuffer frame_;
   BmlFrameShape shape_;
 };
 
+// The one place that picks the path: the rule's own reader when the paths
+// ask for the rules alone, the fast one otherwise.
 template <typename Report>
 void ConvertBml(ConversionRun& run, const std::string& path, Report& report, const ConversionPaths& paths) {
   InputFile input(run.Movies(), path, LetterCase::kUpper, kBmlLineReach);
   input.Index().UseKernel(paths.kernel);
-  const bool fast = !paths.referenceOnly;
-  BmlScanner<Report> scanner(input, run.Output(), report, fast);
-  while (!input.AtEnd()) {
-    if (fast) {
-      if (const std::size_t lines = TakeFramesWhole(report, [&] { return scanner.TakeFrames(); })) {
-        report.LinesTaken(lines);
-        continue;
-      }
-    }
-    report.NextLine();
-    scanner.Scan(fast ? ReadLineWhereItStands(input) : ReadMovieLine(input));
+  if (paths.referenceOnly) {
+    ReferenceBmlLines lines(input);
+    ConvertBmlMovie(input, run.Output(), report, lines);
+  } else {
+    FastBmlLines lines(input, run.Output());
+    ConvertBmlMovie(input, run.Output(), report, lines);
   }
-  scanner.End();
-  report.Closing();
-  input.Close();
 }
 
 }  // namespace
-
-std::optional<std::string_view> AttributeValue(std::string_view line, std::string_view name) {
-  const auto at = line.find(name);
-  if (at == std::string_view::npos) return std::nullopt;
-  return ValueAfter(line, at + name.size());
-}
-
-namespace {
-
-// The value text of an attribute whose '=' ends at the offset.
-std::string_view ValueAfter(std::string_view line, std::size_t afterEquals) {
-  // The character after '=' (the opening quote of a well-formed file) is passed over.
-  const auto start = afterEquals + 1;
-  if (start >= line.size()) return std::string_view();
-  const std::string_view window = line.substr(start, kValueLength);
-  const auto quote = window.find('"');
-  if (quote == std::string_view::npos) return std::string_view();
-  return window.substr(0, quote);
-}
-
-}  // namespace
-
-BmlPixelTable::BmlPixelTable(std::uint8_t depth) : depth_(depth) {
-  for (std::size_t character = 0; character < pixels_.size(); ++character)
-    pixels_[character] = BmlPixel(static_cast<unsigned char>(character), depth);
-}
-
-void StoreBmlRow(std::string_view text, int row, const BmlPixelTable& pixels, FrameBuffer& frame) {
-  auto pixel = [&](int column) {
-    return pixels[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];
-  };
-  if (text.size() >= kRowLength) {
-    // The usual row: 18 look-ups, unrolled so that no loop counting is left.
-#pragma GCC unroll 18
-    for (int column = 0; column < kColumns; ++column) frame.At(column, row) = pixel(column);
-    return;
-  }
-  // A short row leaves its last columns dark.
-  const int given = static_cast<int>(text.size());
-  for (int column = 0; column < kColumns; ++column)
-    frame.At(column, row) = column < given ? pixel(column) : 0;
-}
 
 void ConvertBmlFile(ConversionRun& run, const std::string& path) {
   NoReport none;

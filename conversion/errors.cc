@@ -8,13 +8,13 @@ EInOutError::EInOutError(int number) : ConversionError(InOutErrorMessage(number)
 
 std::string InOutErrorMessage(int number) {
   switch (number) {
-    case 2:
+    case kFileNotFound:
       return "Datei nicht gefunden";
-    case 3:
+    case kPathNotFound:
       return "Ungültiger Dateiname";
-    case 4:
+    case kTooManyOpenFiles:
       return "Zu viele geöffnete Dateien";
-    case 5:
+    case kAccessDenied:
       return "Dateizugriff verweigert";
     case kReadPastEnd:
       return "Versuch hinter dem Dateiende zu lesen";

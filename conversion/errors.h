@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/error_numbers.h"
+
 namespace varnolux {
 
 /// Base of the two failures a run raises. The message is kept as bytes: it
@@ -39,10 +41,6 @@ class EConvertError : public ConversionError {
  public:
   using ConversionError::ConversionError;
 };
-
-/// Error numbers of our own, beside the operating system's.
-inline constexpr int kReadPastEnd = 100;
-inline constexpr int kDiskFull = 101;
 
 /// The text shown for an I/O error number.
 std::string InOutErrorMessage(int number);

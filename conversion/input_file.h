@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "conversion/fast/block_index.h"
+#include "conversion/block_index.h"
 #include "conversion/line_reach.h"
 #include "platform/file_system.h"
 #include "platform/page_aligned_buffer.h"

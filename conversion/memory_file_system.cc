@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/error_numbers.h"
+
 namespace varnolux {
 namespace {
-
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kBadHandle = 6;
 
 std::string UpperCased(std::string name) {
   for (char& c : name)
@@ -48,7 +46,7 @@ int MemoryFileSystem::CreateForWriting(const std::string& path, FileHandle* file
 
 int MemoryFileSystem::Read(FileHandle file, std::span<char> bytes, std::size_t* got) {
   OpenFile* const open = Opened(file);
-  if (!open) return kBadHandle;
+  if (!open) return kInvalidHandle;
   const std::size_t count =
       std::min(bytes.size(), open->bytes->size() - std::min(open->position, open->bytes->size()));
   if (count != 0) std::memcpy(bytes.data(), open->bytes->data() + open->position, count);
@@ -61,7 +59,7 @@ int MemoryFileSystem::Write(FileHandle file, std::span<const char> bytes, std::s
   std::string* target = &standardOutput_;
   if (file != kStandardOutput) {
     OpenFile* const open = Opened(file);
-    if (!open) return kBadHandle;
+    if (!open) return kInvalidHandle;
     target = open->bytes;
   }
   target->append(bytes.data(), bytes.size());
@@ -75,14 +73,14 @@ int MemoryFileSystem::Size(FileHandle file, std::uint64_t* size) {
     return 0;
   }
   OpenFile* const open = Opened(file);
-  if (!open) return kBadHandle;
+  if (!open) return kInvalidHandle;
   *size = open->bytes->size();
   return 0;
 }
 
 int MemoryFileSystem::Close(FileHandle file) {
   OpenFile* const open = Opened(file);
-  if (!open) return kBadHandle;
+  if (!open) return kInvalidHandle;
   open->bytes = nullptr;
   return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // What single bytes of a movie are to every rule that reads one.
 
 namespace varnolux {
@@ -14,6 +16,13 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr char UpperCase(char c) {
   const bool lower = static_cast<unsigned char>(c - 'a') < 26;
   return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
+}
+
+/// Removes codes 0-32 at both ends.
+inline std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace varnolux

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "conversion/convert_bml.h"
+#include "conversion/bml_rules.h"
 #include "conversion/errors.h"
 #include "conversion/frame.h"
 #include "conversion/line_indent.h"

@@ -15,11 +15,4 @@ namespace varnolux {
 /// read by it or by ReadLineWhereItStands throughout, never by both.
 std::string_view ReadMovieLine(InputFile& file);
 
-/// Removes codes 0-32 at both ends.
-inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace varnolux

@@ -32,12 +32,13 @@ inline std::string FaultReason(const FileFault& fault) {
   }
 }
 
-/// A frame file open for reading, or standard input for the name "-".
-class InputFile final : public ByteSource {
+/// A file open for reading once from start to end (a frame file or a
+/// picture), or standard input for the name "-".
+class FileSource final : public ByteSource {
  public:
   /// Throws FileError ("no such file", "is a folder", "permission denied", ...),
   /// or WaitInterrupted while interrupts are caught.
-  explicit InputFile(const std::string& name) {
+  explicit FileSource(const std::string& name) {
     if (const FileFault fault = file_.Open(name)) {
       if (fault.kind == FileFault::Kind::kInterrupted) throw WaitInterrupted();
       throw FileError(FaultReason(fault));

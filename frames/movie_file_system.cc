@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace varnolux::frames {
+#include "platform/error_numbers.h"
 
-namespace {
-constexpr int kFileNotFound = 2;
-}
+namespace varnolux::frames {
 
 MovieFileSystem::MovieFileSystem(FileSystem& target, std::string moviePath, std::string listedName)
     : FileSystemWrapper(target), moviePath_(std::move(moviePath)), listedName_(std::move(listedName)) {}

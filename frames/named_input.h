@@ -35,7 +35,7 @@ class NamedInput final : public ByteSource {
 
  private:
   std::string name_;
-  std::optional<InputFile> file_;
+  std::optional<FileSource> file_;
 };
 
 }  // namespace varnolux::frames

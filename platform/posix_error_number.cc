@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/error_numbers.h"
 #include "platform/system_error_number.h"
 
 namespace varnolux {
@@ -11,21 +12,21 @@ namespace varnolux {
 int PosixErrorNumber(int posixError, bool folderExists) {
   switch (posixError) {
     case ENOENT:
-      return folderExists ? 2 : 3;
+      return folderExists ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 3;
+      return kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-      return 5;
+      return kAccessDenied;
     case EIO:
-      return 31;  // EIO is 5 on Linux, which would read as "access denied"
+      return kGeneralFailure;
     default:
       return SystemErrorNumber(posixError);
   }

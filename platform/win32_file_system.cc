@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/error_numbers.h"
 #include "platform/file_system.h"
 
 namespace varnolux {
@@ -21,11 +22,16 @@ HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 FileHandle AsFileHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
+// The numbers users see are the system's own here.
+static_assert(ERROR_FILE_NOT_FOUND == kFileNotFound && ERROR_PATH_NOT_FOUND == kPathNotFound &&
+              ERROR_TOO_MANY_OPEN_FILES == kTooManyOpenFiles && ERROR_ACCESS_DENIED == kAccessDenied &&
+              ERROR_INVALID_HANDLE == kInvalidHandle && ERROR_GEN_FAILURE == kGeneralFailure);
+
 // The number of the failure just reported. A failed call that leaves no code
 // still fails: 0 would read as success above this layer.
 int LastError() {
   const DWORD error = ::GetLastError();
-  return error != 0 ? static_cast<int>(error) : ERROR_GEN_FAILURE;
+  return error != 0 ? static_cast<int>(error) : kGeneralFailure;
 }
 
 int Open(const std::string& path, DWORD access, DWORD disposition, FileHandle* file) {

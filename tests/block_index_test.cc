@@ -1,4 +1,4 @@
-#include "conversion/fast/block_index.h"
+#include "conversion/block_index.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ const char* Name(Kernel kernel) { return NameOf(kernel); }
 
 // Each kind of step is checked on its own, and one that this processor
 // cannot take is a skipped test that says so, not a pass.
-class BlockIndexSteps : public ::testing::TestWithParam<Kernel> {
+class BlockIndexSteps : public testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
     if (!CanRun(GetParam()))
@@ -44,8 +44,8 @@ class BlockIndexSteps : public ::testing::TestWithParam<Kernel> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, ::testing::ValuesIn(kEveryKindOfStep),
-                         [](const ::testing::TestParamInfo<Kernel>& kind) {
+INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, testing::ValuesIn(kEveryKindOfStep),
+                         [](const testing::TestParamInfo<Kernel>& kind) {
                            std::string name = Name(kind.param);
                            std::erase_if(name,
                                          [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });

@@ -10,10 +10,10 @@
 namespace varnolux {
 namespace {
 
-using testing::ReadFile;
-using testing::RunProcess;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::RunProcess;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 const std::string kFrameRows = [] {
   std::string rows;
@@ -21,19 +21,19 @@ const std::string kFrameRows = [] {
   return rows;
 }();
 
-testing::ProcessResult Convert(const std::vector<std::string>& arguments,
-                               const std::string& workingFolder = "") {
+test_support::ProcessResult Convert(const std::vector<std::string>& arguments,
+                                    const std::string& workingFolder = "") {
   return RunProcess(VARNOLUX_CONVERT, arguments, workingFolder);
 }
 
-std::string AsText(const testing::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const test_support::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // How the run joins a folder and a name into a movie's path.
 std::string InFolder(std::string_view folder, std::string_view name) {
   return std::string(folder) + SystemFileSystem().Separator() + std::string(name);
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(work.path() / "input");
@@ -88,7 +88,7 @@ TEST_F(CliTest, WrongUsageCreatesNothing) {
       {}, {"input"}, {"input", "a", "b"}, {"-x", "input", "VX2.BIN"}, {"--frames", "input", "VX2.BIN"}};
   for (const auto& arguments : cases) {
     const auto result = Convert(arguments, work.path().string());
-    EXPECT_EQ(result.exitStatus, 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.exitStatus, 2) << testing::PrintToString(arguments);
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_NE(result.standardError.find("Usage: varnolux-convert"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(work.path() / "VX2.BIN"));
@@ -175,7 +175,7 @@ TEST_F(CliTest, AFailureIsPlacedOnTheLineBeforeTheLastLine) {
       arguments.insert(arguments.end(), {"input", c.destination});
       const auto result = Convert(arguments, work.path().string());
       EXPECT_EQ(result.exitStatus, 1);
-      EXPECT_EQ(result.standardError, c.standardError) << ::testing::PrintToString(arguments);
+      EXPECT_EQ(result.standardError, c.standardError) << testing::PrintToString(arguments);
     }
   }
 }

@@ -20,7 +20,7 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
+using test_support::Bytes;
 
 // A BLM movie of the given frames: frame f lasts 20 * (f + 1 + seed) ms and
 // lights column (f + seed) % 18 of every row.
@@ -40,7 +40,7 @@ Bytes BlmFrames(int frames, int seed) {
   for (int frame = 0; frame < frames; ++frame) {
     std::vector<std::uint8_t> pixels(144, 0);
     for (int row = 0; row < 8; ++row) pixels[static_cast<std::size_t>(8 * ((frame + seed) % 18) + row)] = 7;
-    const Bytes record = testing::FrameRecord(static_cast<std::uint16_t>(frame + 1 + seed), pixels);
+    const Bytes record = test_support::FrameRecord(static_cast<std::uint16_t>(frame + 1 + seed), pixels);
     all.insert(all.end(), record.begin(), record.end());
   }
   return all;
@@ -55,7 +55,7 @@ std::string BmlMovie(int level) {
 }
 
 Bytes BmlFrames(int level) {
-  return testing::FrameRecord(2, std::vector<std::uint8_t>(144, static_cast<std::uint8_t>(level)));
+  return test_support::FrameRecord(2, std::vector<std::uint8_t>(144, static_cast<std::uint8_t>(level)));
 }
 
 struct MemoryRun {
@@ -65,7 +65,7 @@ struct MemoryRun {
 };
 
 MemoryRun RunInMemory(MemoryFileSystem& files, const std::string& destination) {
-  ConvertOptions options = testing::TestOptions();
+  ConvertOptions options = test_support::TestOptions();
   options.fileSystem = &files;
   MemoryRun run;
   try {
@@ -89,13 +89,13 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
     std::string name, movie;
   } movies[] = {{"a.blm", BlmMovie(3, 0)}, {"B.bml", BmlMovie(5)}, {"c.txt", "@20\n"}, {"d.blm", "@2O\n"}};
   MemoryFileSystem files;
-  testing::TempFolder disk;
+  test_support::TempFolder disk;
   std::filesystem::create_directory(disk.path() / "in");
   for (const auto& movie : movies) {
     files.Put("in/" + movie.name, movie.movie);
-    testing::WriteFile((disk.path() / "in" / movie.name).string(), movie.movie);
+    test_support::WriteFile((disk.path() / "in" / movie.name).string(), movie.movie);
   }
-  const std::string expectedFrames = AsText(testing::Concat({BlmFrames(3, 0), BmlFrames(5)}));
+  const std::string expectedFrames = AsText(test_support::Concat({BlmFrames(3, 0), BmlFrames(5)}));
   const std::vector<std::string> expectedLog{"a.blm", "B.bml", "c.txt", "d.blm"};
 
   const MemoryRun inMemory = RunInMemory(files, "frames.bin");
@@ -104,8 +104,9 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
   EXPECT_EQ(inMemory.log, expectedLog);
   EXPECT_EQ(inMemory.error, "'2O' ist kein gültiger Integerwert");
 
-  const testing::RunResult onDisk = testing::Run((disk.path() / "in").string() + "/", disk / "frames.bin");
-  EXPECT_EQ(AsText(testing::ReadFile(disk / "frames.bin")), expectedFrames);
+  const test_support::RunResult onDisk =
+      test_support::Run((disk.path() / "in").string() + "/", disk / "frames.bin");
+  EXPECT_EQ(AsText(test_support::ReadFile(disk / "frames.bin")), expectedFrames);
   EXPECT_EQ(onDisk.log, expectedLog);
   EXPECT_EQ(onDisk.error, inMemory.error);
 
@@ -119,7 +120,7 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
   ASSERT_NE(asMovie.frames, nullptr);
   std::vector<std::uint8_t> pixels(144, 0);
   for (int row = 0; row < 8; ++row) pixels[static_cast<std::size_t>(row)] = 7;
-  EXPECT_EQ(*asMovie.frames, AsText(testing::FrameRecord(64, pixels)));
+  EXPECT_EQ(*asMovie.frames, AsText(test_support::FrameRecord(64, pixels)));
 }
 
 // The batch is handed to the system before a movie is read or measured only
@@ -127,10 +128,10 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
 // it then holds every frame byte made so far, as one write per byte would
 // have it. Any other movie is read while the batch keeps filling.
 TEST(ConversionRun, OnlyTheFrameFileItselfGetsTheBatchBeforeItIsRead) {
-  testing::TempFolder disk;
+  test_support::TempFolder disk;
   const std::string frameFile = disk / "frames.blm";
-  testing::WriteFile(disk / "other.blm", "@20\n");
-  testing::WriteFile(frameFile, "");
+  test_support::WriteFile(disk / "other.blm", "@20\n");
+  test_support::WriteFile(frameFile, "");
   std::error_code noHardLink, noSymbolicLink;
   std::filesystem::create_hard_link(frameFile, disk.path() / "hard.blm", noHardLink);
   std::filesystem::create_symlink(frameFile, disk.path() / "symbolic.blm", noSymbolicLink);
@@ -185,14 +186,15 @@ class InterruptingFileSystem : public MemoryFileSystem {
 // Runs never meet: one run made whole in the middle of another, and runs in
 // two threads at once, each give what they give alone.
 TEST(ConversionRun, RunsAtTheSameTimeKeepToTheirOwnFiles) {
-  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kThreads); !why.empty())
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kThreads);
+      !why.empty())
     GTEST_SKIP() << why;
   const auto fill = [](MemoryFileSystem& files, int seed) {
     files.Put("in/a.blm", BlmMovie(40, seed));
     files.Put("in/b.bml", BmlMovie(1 + seed));
   };
   const auto expected = [](int seed) {
-    return AsText(testing::Concat({BlmFrames(40, seed), BmlFrames(1 + seed)}));
+    return AsText(test_support::Concat({BlmFrames(40, seed), BmlFrames(1 + seed)}));
   };
 
   InterruptingFileSystem outer;

@@ -20,11 +20,11 @@
 namespace varnolux::ui {
 namespace {
 
-using varnolux::testing::Bytes;
-using varnolux::testing::FrameRecord;
-using varnolux::testing::ReadFile;
-using varnolux::testing::TempFolder;
-using varnolux::testing::WriteFile;
+using varnolux::test_support::Bytes;
+using varnolux::test_support::FrameRecord;
+using varnolux::test_support::ReadFile;
+using varnolux::test_support::TempFolder;
+using varnolux::test_support::WriteFile;
 
 // A dark frame of the given duration in milliseconds.
 std::string DarkMovie(std::string_view milliseconds) {
@@ -114,7 +114,7 @@ std::exception_ptr RunCaught(ConvertForm& form) {
 
 /// Runs in a folder of its own, so that the fields can hold relative
 /// texts with blanks at their ends.
-class ConvertAction : public ::testing::Test {
+class ConvertAction : public testing::Test {
  protected:
   ConvertAction() : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(work_.path());
@@ -221,7 +221,7 @@ TEST_F(ConvertAction, ANameWithoutRoomIsDroppedAndTheRunGoesOn) {
   form.refusedName = "a.blm";
   EXPECT_EQ(Escaped(RunCaught(form)), "none");
   EXPECT_EQ(form.box, "[b.blm]\n");
-  EXPECT_EQ(ReadFile("VX2.BIN"), varnolux::testing::Concat({DarkFrame(5), DarkFrame(10)}));
+  EXPECT_EQ(ReadFile("VX2.BIN"), varnolux::test_support::Concat({DarkFrame(5), DarkFrame(10)}));
 }
 
 }  // namespace

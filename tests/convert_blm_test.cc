@@ -1,4 +1,5 @@
 #include "conversion/convert_blm.h"
+#include "conversion/blm_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,15 @@ namespace varnolux {
 namespace {
 
 using namespace std::string_literals;
-using testing::Bytes;
-using testing::Concat;
-using testing::DigitRows;
-using testing::FrameOfRows;
-using testing::MovieOutcome;
+using test_support::Bytes;
+using test_support::Concat;
+using test_support::DigitRows;
+using test_support::FrameOfRows;
+using test_support::MovieOutcome;
 
 constexpr std::string_view kReadPastEnd = "Versuch hinter dem Dateiende zu lesen";
 
-MovieOutcome Convert(std::string_view movie) { return testing::ConvertMovie(ConvertBlmFile, movie); }
+MovieOutcome Convert(std::string_view movie) { return test_support::ConvertMovie(ConvertBlmFile, movie); }
 
 std::string NotANumber(std::string_view text) {
   return "'" + std::string(text) + "' ist kein gültiger Integerwert";
@@ -71,7 +72,7 @@ const std::vector<std::uint8_t> kRowsPixels = {
     7, 0, 0, 0, 0, 0, 0, 7,  // column 17
 };
 
-Bytes RowsFrame(std::uint16_t ticks) { return testing::FrameRecord(ticks, kRowsPixels); }
+Bytes RowsFrame(std::uint16_t ticks) { return test_support::FrameRecord(ticks, kRowsPixels); }
 
 // Every pixel bright.
 const std::string kBrightRows = [] {
@@ -79,7 +80,7 @@ const std::string kBrightRows = [] {
   for (int row = 0; row < 8; ++row) rows += "111111111111111111\n";
   return rows;
 }();
-const Bytes kBrightFrameOf1Tick = testing::FrameRecord(1, std::vector<std::uint8_t>(144, 7));
+const Bytes kBrightFrameOf1Tick = test_support::FrameRecord(1, std::vector<std::uint8_t>(144, 7));
 
 void ExpectOutcome(const MovieOutcome& actual, const Bytes& bytes, std::string_view error = "",
                    int number = 0) {
@@ -98,8 +99,8 @@ struct BlmCase {
 
 void ExpectCases(const std::vector<BlmCase>& cases) {
   // A block size of 7 makes lines straddle blocks and the frame file write in pieces.
-  for (const std::size_t batch : {testing::TestRunSettings().ioBatchSize, std::size_t{7}}) {
-    const testing::ScopedIoBatchSize batchSize(batch);
+  for (const std::size_t batch : {test_support::TestRunSettings().ioBatchSize, std::size_t{7}}) {
+    const test_support::ScopedIoBatchSize batchSize(batch);
     for (const BlmCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", batch " + std::to_string(batch));
       ExpectOutcome(Convert(c.movie), c.bytes, c.error, c.number);
@@ -416,7 +417,8 @@ TEST(ConvertBlmFile, GivesTheSameResultAtEveryBlockSize) {
   std::mt19937 random(146);
   for (int movie = 0; movie < 40; ++movie) {
     SCOPED_TRACE("movie " + std::to_string(movie));
-    testing::ExpectSameAtEveryBatchSize(ConvertBlmFile, testing::RandomMovie(random, lines, failingLines));
+    test_support::ExpectSameAtEveryBatchSize(ConvertBlmFile,
+                                             test_support::RandomMovie(random, lines, failingLines));
   }
 }
 
@@ -467,7 +469,7 @@ TEST(ConvertBlmFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
       for (const std::string& row : f.rows) lines += row + end;
       if (withAfter) lines += f.after + end;
     }
-    testing::ExpectSameAtEveryBatchSize(ConvertBlmFile, lines);
+    test_support::ExpectSameAtEveryBatchSize(ConvertBlmFile, lines);
   }
 }
 
@@ -503,7 +505,7 @@ TEST(ConvertBlmFile, MoviesWithoutFramesAppendNothing) {
 }
 
 TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   std::filesystem::create_directory(folder.path() / "sub");
   std::error_code noLinks;  // a file system without symbolic links (Windows here) leaves out that case
   std::filesystem::create_symlink(folder.path() / "gone.blm", folder.path() / "dangling.blm", noLinks);
@@ -522,38 +524,38 @@ TEST(ConvertBlmFile, AMovieThatCannotBeOpenedFailsWithItsNumber) {
     SCOPED_TRACE(c.movie);
     if (noLinks && c.movie == folder / "dangling.blm") continue;
     try {
-      testing::ConvertOne(ConvertBlmFile, c.movie, frames);
+      test_support::ConvertOne(ConvertBlmFile, c.movie, frames);
       ADD_FAILURE() << "converted";
     } catch (const EInOutError& error) {
       EXPECT_EQ(error.Number(), c.number);
       EXPECT_EQ(error.Message(), c.message);
     }
-    EXPECT_EQ(testing::ReadFile(frames), Bytes{});
+    EXPECT_EQ(test_support::ReadFile(frames), Bytes{});
   }
 }
 
 TEST(ConvertBlmFile, AFailureReleasesTheMovieAndTheFrameFile) {
-  const int before = testing::OpenDescriptorCount();
+  const int before = test_support::OpenDescriptorCount();
   if (before < 0) GTEST_SKIP() << "the open descriptors cannot be counted here";
   for (const std::string& movie : {"@100\n" + kRows + "@200\n", "@100\n" + kRows + "@x\n", "@100\n"s}) {
     EXPECT_NE(Convert(movie).error, "");
-    EXPECT_EQ(testing::OpenDescriptorCount(), before) << movie;
+    EXPECT_EQ(test_support::OpenDescriptorCount(), before) << movie;
   }
 }
 
 TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
   const std::string movie = folder / "read-only.blm";
   const std::string frames = folder / "frames.bin";
-  testing::WriteFile(movie, "@100\n" + kRows);
+  test_support::WriteFile(movie, "@100\n" + kRows);
   std::filesystem::permissions(movie, std::filesystem::perms::owner_read |
                                           std::filesystem::perms::group_read |
                                           std::filesystem::perms::others_read);
-  ConversionRun run(testing::TestFileSystem(), testing::TestRunSettings().ioBatchSize);
+  ConversionRun run(test_support::TestFileSystem(), test_support::TestRunSettings().ioBatchSize);
   run.Output().Open(frames);
   {
-    const testing::AsOrdinaryUser user;
+    const test_support::AsOrdinaryUser user;
     // Where the movie can still be opened for writing (root that cannot give
     // up its rights, wine running as root), it is no read-only movie.
     if (std::FILE* writable = std::fopen(movie.c_str(), "r+b")) {
@@ -569,7 +571,7 @@ TEST(ConvertBlmFile, AReadOnlyMovieConverts) {
     }
   }
   run.Output().Close();
-  EXPECT_EQ(testing::ReadFile(frames), RowsFrame(5));
+  EXPECT_EQ(test_support::ReadFile(frames), RowsFrame(5));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "conversion/convert_bml.h"
+#include "conversion/bml_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,14 @@ namespace varnolux {
 namespace {
 
 using namespace std::string_literals;
-using testing::Bytes;
-using testing::Concat;
-using testing::FrameOfRows;
-using testing::MovieOutcome;
-using testing::PixelRows;
+using test_support::Bytes;
+using test_support::Concat;
+using test_support::FrameOfRows;
+using test_support::MovieOutcome;
+using test_support::PixelRows;
 using Row = std::array<std::uint8_t, 18>;
 
-MovieOutcome Convert(std::string_view movie) { return testing::ConvertMovie(ConvertBmlFile, movie); }
+MovieOutcome Convert(std::string_view movie) { return test_support::ConvertMovie(ConvertBmlFile, movie); }
 
 std::string NotANumber(std::string_view text) {
   return "'" + std::string(text) + "' ist kein gültiger Integerwert";
@@ -71,8 +72,8 @@ struct BmlCase {
 
 void ExpectCases(const std::vector<BmlCase>& cases) {
   // A block size of 7 makes lines straddle blocks and the frame file write in pieces.
-  for (const std::size_t batch : {testing::TestRunSettings().ioBatchSize, std::size_t{7}}) {
-    const testing::ScopedIoBatchSize batchSize(batch);
+  for (const std::size_t batch : {test_support::TestRunSettings().ioBatchSize, std::size_t{7}}) {
+    const test_support::ScopedIoBatchSize batchSize(batch);
     for (const BmlCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", batch " + std::to_string(batch));
       ExpectOutcome(Convert(c.movie), c.bytes, c.error);
@@ -507,7 +508,8 @@ TEST(ConvertBmlFile, GivesTheSameResultAtEveryBlockSize) {
   std::mt19937 random(250);
   for (int movie = 0; movie < 40; ++movie) {
     SCOPED_TRACE("movie " + std::to_string(movie));
-    testing::ExpectSameAtEveryBatchSize(ConvertBmlFile, testing::RandomMovie(random, lines, failingLines));
+    test_support::ExpectSameAtEveryBatchSize(ConvertBmlFile,
+                                             test_support::RandomMovie(random, lines, failingLines));
   }
 }
 
@@ -582,28 +584,28 @@ TEST(ConvertBmlFile, FramesOfOneLayoutGiveWhatTheirLinesGive) {
       for (const std::string& row : f.rows) lines += row + end;
       if (withAfter) lines += f.after + end;
     }
-    testing::ExpectSameAtEveryBatchSize(ConvertBmlFile, lines + "</blm>" + end);
+    test_support::ExpectSameAtEveryBatchSize(ConvertBmlFile, lines + "</blm>" + end);
   }
 }
 
 TEST(ConvertBmlFile, AFailureReleasesTheMovieAndTheFrameFile) {
-  const int before = testing::OpenDescriptorCount();
+  const int before = test_support::OpenDescriptorCount();
   if (before < 0) GTEST_SKIP() << "the open descriptors cannot be counted here";
   EXPECT_EQ(Convert("<frame duration=\"100\">\n<frame duration=\"x\">\n").error, NotANumber("X"));
-  EXPECT_EQ(testing::OpenDescriptorCount(), before);
+  EXPECT_EQ(test_support::OpenDescriptorCount(), before);
 }
 
 TEST(ConvertBmlFile, AMissingMovieFailsWithItsNumber) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string frames = folder / "frames.bin";
   try {
-    testing::ConvertOne(ConvertBmlFile, folder / "missing.bml", frames);
+    test_support::ConvertOne(ConvertBmlFile, folder / "missing.bml", frames);
     ADD_FAILURE() << "converted";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.Number(), 2);
     EXPECT_EQ(error.Message(), "Datei nicht gefunden");
   }
-  EXPECT_EQ(testing::ReadFile(frames), Bytes{});
+  EXPECT_EQ(test_support::ReadFile(frames), Bytes{});
 }
 
 }  // namespace

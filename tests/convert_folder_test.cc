@@ -14,12 +14,12 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::Concat;
-using testing::ReadFile;
+using test_support::Bytes;
+using test_support::Concat;
+using test_support::ReadFile;
 
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 // A BLM movie of one frame whose pixels are all dark but for column 0, row 0.
 std::string OneFrameBlm(int milliseconds) {
@@ -31,7 +31,7 @@ std::string OneFrameBlm(int milliseconds) {
 Bytes OneFrameRecord(std::uint16_t ticks) {
   std::vector<std::uint8_t> pixels(144, 0);
   pixels[0] = 7;
-  return testing::FrameRecord(ticks, pixels);
+  return test_support::FrameRecord(ticks, pixels);
 }
 
 // A BML movie of one frame at depth 3 whose pixels are all 2.
@@ -42,19 +42,19 @@ std::string OneFrameBml(int milliseconds) {
 }
 
 Bytes OneFrameBmlRecord(std::uint16_t ticks) {
-  return testing::FrameRecord(ticks, std::vector<std::uint8_t>(144, 2));
+  return test_support::FrameRecord(ticks, std::vector<std::uint8_t>(144, 2));
 }
 
-using testing::RecordingFileSystem;
+using test_support::RecordingFileSystem;
 
-class ConvertFolderTest : public ::testing::Test {
+class ConvertFolderTest : public testing::Test {
  protected:
   std::string Source(std::string_view name = "") const {
     return source.path().string() + separator + std::string(name);
   }
 
   TempFolder source, target;
-  const char separator = testing::TestFileSystem().Separator();
+  const char separator = test_support::TestFileSystem().Separator();
   const std::string destination = target / "VX2.BIN";
 };
 
@@ -65,7 +65,7 @@ TEST_F(ConvertFolderTest, LogsEveryFileAndConvertsBothFormatsInNameOrder) {
   std::filesystem::create_directory(source.path() / "old");
   WriteFile(Source("old/c.blm"), OneFrameBlm(20));
 
-  const auto result = testing::Run(Source(), destination);
+  const auto result = test_support::Run(Source(), destination);
 
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.log, (std::vector<std::string>{"a.blm", "b.BML", "notes.txt"}));
@@ -81,7 +81,7 @@ TEST_F(ConvertFolderTest, OrdersNamesWithoutCaseThenByTheirBytes) {
   if (std::distance(std::filesystem::directory_iterator(source.path()), {}) < 4)
     GTEST_SKIP() << "this file system folds letter case (Windows does): A.blm and a.blm are one file";
 
-  const auto result = testing::Run(Source(), destination);
+  const auto result = test_support::Run(Source(), destination);
 
   EXPECT_EQ(result.log, (std::vector<std::string>{"A.blm", "a.blm", "b.blm", "_.blm"}));
   EXPECT_EQ(ReadFile(destination),
@@ -93,7 +93,7 @@ TEST_F(ConvertFolderTest, ConvertsByTheExtensionInAnyCaseOnly) {
   WriteFile(Source("m.bMl"), OneFrameBml(20));
   for (const char* name : {"x.blm.txt", "blm", "x.", "x.blmx"}) WriteFile(Source(name), OneFrameBlm(20));
 
-  const auto result = testing::Run(Source(), destination);
+  const auto result = test_support::Run(Source(), destination);
 
   EXPECT_EQ(result.error, "");
   // Every name is logged, in the order of the names in upper case; Windows
@@ -133,8 +133,8 @@ TEST_F(ConvertFolderTest, DropsOneTrailingSeparatorAndReportsIt) {
   };
   for (const auto& c : cases) {
     RecordingFileSystem recording;
-    testing::ScopedFileSystem scoped(recording);
-    const auto result = testing::Run(c.folderText, destination);
+    test_support::ScopedFileSystem scoped(recording);
+    const auto result = test_support::Run(c.folderText, destination);
     EXPECT_EQ(result.folderTexts, c.reported) << c.folderText;
     EXPECT_EQ(recording.listed, std::vector<std::string>{c.listed}) << c.folderText;
     if (c.listed == folder) {
@@ -147,7 +147,7 @@ TEST_F(ConvertFolderTest, DropsOneTrailingSeparatorAndReportsIt) {
 TEST_F(ConvertFolderTest, AMissingOrEmptyFolderGivesAnEmptyFrameFileAndNoError) {
   WriteFile(destination, "old content");
   for (const std::string& folder : {Source("missing"), Source()}) {
-    const auto result = testing::Run(folder, destination);
+    const auto result = test_support::Run(folder, destination);
     EXPECT_EQ(result.error, "") << folder;
     EXPECT_TRUE(result.log.empty()) << folder;
     EXPECT_TRUE(ReadFile(destination).empty()) << folder;
@@ -166,7 +166,7 @@ TEST_F(ConvertFolderTest, ADestinationThatCannotBeCreatedEndsTheRunFirst) {
       {target / "folder", 5, "Dateizugriff verweigert"},
   };
   for (const auto& c : cases) {
-    const auto result = testing::Run(Source(), c.destination);
+    const auto result = test_support::Run(Source(), c.destination);
     EXPECT_EQ(result.errorNumber, c.number) << c.destination;
     EXPECT_EQ(result.error, c.message);
     EXPECT_TRUE(result.log.empty());
@@ -181,7 +181,7 @@ TEST_F(ConvertFolderTest, AFailingMovieEndsTheRunAndKeepsWhatCameBefore) {
   WriteFile(Source("c.blm"), OneFrameBlm(20) + "@1O0\n");
   WriteFile(Source("d.blm"), OneFrameBlm(60));
 
-  const auto failed = testing::Run(Source(), destination);
+  const auto failed = test_support::Run(Source(), destination);
 
   EXPECT_EQ(failed.error, "'1O0' ist kein gültiger Integerwert");
   EXPECT_EQ(failed.log, (std::vector<std::string>{"a.blm", "b.bml", "c.blm"}));
@@ -189,7 +189,7 @@ TEST_F(ConvertFolderTest, AFailingMovieEndsTheRunAndKeepsWhatCameBefore) {
 
   // The next run starts the frame file afresh.
   WriteFile(Source("c.blm"), OneFrameBlm(20));
-  const auto mended = testing::Run(Source(), destination);
+  const auto mended = test_support::Run(Source(), destination);
   EXPECT_EQ(mended.error, "");
   EXPECT_EQ(mended.log, (std::vector<std::string>{"a.blm", "b.bml", "c.blm", "d.blm"}));
   EXPECT_EQ(ReadFile(destination),
@@ -209,7 +209,7 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
     sizeAtLog.push_back(std::filesystem::file_size(destination));
   };
   ConvertFolder(
-      Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
+      Source(), destination, logSize, [](std::string_view) {}, test_support::TestOptions());
   EXPECT_EQ(sizeAtLog, (std::vector<std::uintmax_t>{0, 146, 292}));
 
   // d.blm fails at its second frame, with a line after the failing one, so
@@ -219,7 +219,7 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
   std::uintmax_t sizeAtFailure = 0;
   try {
     ConvertFolder(
-        Source(), destination, logSize, [](std::string_view) {}, testing::TestOptions());
+        Source(), destination, logSize, [](std::string_view) {}, test_support::TestOptions());
     ADD_FAILURE() << "d.blm does not fail";
   } catch (const EConvertError&) {
     sizeAtFailure = std::filesystem::file_size(destination);
@@ -230,7 +230,7 @@ TEST_F(ConvertFolderTest, TheLogAndAFailureNeverRunAheadOfTheFrameFile) {
 
 TEST_F(ConvertFolderTest, AMovieThatEndsInsideAFrameKeepsItsTickBytes) {
   WriteFile(Source("a.blm"), OneFrameBlm(100) + "@40\n000000000000000000\n");
-  const auto result = testing::Run(Source(), destination);
+  const auto result = test_support::Run(Source(), destination);
   EXPECT_EQ(result.errorNumber, 100);
   EXPECT_EQ(result.error, "Versuch hinter dem Dateiende zu lesen");
   EXPECT_EQ(ReadFile(destination), Concat({OneFrameRecord(5), Bytes{2, 0}}));
@@ -240,7 +240,7 @@ TEST_F(ConvertFolderTest, AMovieThatEndsInsideAFrameKeepsItsTickBytes) {
 // as it stands at that moment: with the frames written so far in it.
 TEST_F(ConvertFolderTest, ADestinationInsideTheFolderIsListedAndReadAsItStands) {
   WriteFile(Source("a.blm"), OneFrameBlm(100));
-  const auto asText = testing::Run(Source(), Source("out.bin"));
+  const auto asText = test_support::Run(Source(), Source("out.bin"));
   EXPECT_EQ(asText.log, (std::vector<std::string>{"a.blm", "out.bin"}));
   EXPECT_EQ(ReadFile(Source("out.bin")), OneFrameRecord(5));
 
@@ -248,7 +248,7 @@ TEST_F(ConvertFolderTest, ADestinationInsideTheFolderIsListedAndReadAsItStands) 
   // whose number is made of pixel bytes, which trim away to nothing.
   std::filesystem::remove(Source("out.bin"));
   WriteFile(Source("a.blm"), OneFrameBlm(64 * 20));
-  const auto asMovie = testing::Run(Source(), Source("out.blm"));
+  const auto asMovie = test_support::Run(Source(), Source("out.blm"));
   EXPECT_EQ(asMovie.log, (std::vector<std::string>{"a.blm", "out.blm"}));
   EXPECT_EQ(asMovie.error, "'' ist kein gültiger Integerwert");
   EXPECT_EQ(ReadFile(Source("out.blm")), OneFrameRecord(64));
@@ -265,10 +265,10 @@ TEST_F(ConvertFolderTest, WhatASinkRaisesPassesThroughUnchanged) {
     if (++logged == 2) throw SinkFull("log full");
   };
   EXPECT_THROW(ConvertFolder(
-                   Source(), destination, log, [](std::string_view) {}, testing::TestOptions()),
+                   Source(), destination, log, [](std::string_view) {}, test_support::TestOptions()),
                SinkFull);
   EXPECT_EQ(ReadFile(destination), OneFrameRecord(5));
-  EXPECT_EQ(testing::Run(Source(), destination).error, "") << "the next run works";
+  EXPECT_EQ(test_support::Run(Source(), destination).error, "") << "the next run works";
 }
 
 }  // namespace

@@ -18,9 +18,9 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::Bytes;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 // A diagnostic as the command line writes it, so that a failing check reads
 // as the user would see it.
@@ -42,7 +42,7 @@ struct Reported {
 // One run with every sink of the options listening.
 Reported RunReported(const std::string& folder, const std::string& destination, bool warnings) {
   Reported reported;
-  ConvertOptions options = testing::TestOptions();
+  ConvertOptions options = test_support::TestOptions();
   options.diagnostics.warnings = warnings;
   options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
     reported.told.push_back(Shown(diagnostic));
@@ -55,7 +55,7 @@ Reported RunReported(const std::string& folder, const std::string& destination, 
   } catch (const ConversionError& error) {
     reported.error = error.Message();
   }
-  reported.frames = testing::ReadFile(destination);
+  reported.frames = test_support::ReadFile(destination);
   return reported;
 }
 
@@ -63,7 +63,8 @@ Reported RunReported(const std::string& folder, const std::string& destination, 
 class OneMovie {
  public:
   OneMovie(std::string_view name, std::string_view movie)
-      : folder_(work_ / "in"), path_(folder_ + testing::TestFileSystem().Separator() + std::string(name)) {
+      : folder_(work_ / "in"),
+        path_(folder_ + test_support::TestFileSystem().Separator() + std::string(name)) {
     std::filesystem::create_directory(folder_);
     WriteFile(path_, movie);
   }
@@ -237,7 +238,7 @@ TEST(Warnings, EachLossyRuleIsToldAtItsLineWithItsValues) {
     for (const auto& [line, text] : c.warnings)
       expected.push_back(movie.path() + ":" + std::to_string(line) + ": warning: " + text);
     for (const std::size_t batch : {std::size_t{1}, std::size_t{2}, std::size_t{7}, kDefaultIoBatchSize}) {
-      const testing::ScopedIoBatchSize batchSize(batch);
+      const test_support::ScopedIoBatchSize batchSize(batch);
       const Reported reported = movie.Run(true);
       EXPECT_EQ(reported.told, expected) << "batch " << batch;
       EXPECT_EQ(reported.error, "") << "batch " << batch;
@@ -303,7 +304,7 @@ TEST(Errors, AFailureInAMovieIsPlacedOnItsLine) {
     SCOPED_TRACE(c.what);
     const OneMovie movie(c.name, c.movie);
     for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, kDefaultIoBatchSize}) {
-      const testing::ScopedIoBatchSize batchSize(batch);
+      const test_support::ScopedIoBatchSize batchSize(batch);
       for (const bool warnings : {false, true}) {
         const Reported reported = movie.Run(warnings);
         EXPECT_EQ(reported.error, c.message);
@@ -320,16 +321,16 @@ TEST(Errors, AFailureInAMovieIsPlacedOnItsLine) {
 TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
   const std::string text = "Title\n@100\r\n" + Rows(2) + "\n" + Rows(6) + "@20\n" + Rows(8);
   const OneMovie movie("a.blm", text);
-  const testing::ScopedIoBatchSize batchSize(1);
-  testing::FaultFileSystem faults;
+  const test_support::ScopedIoBatchSize batchSize(1);
+  test_support::FaultFileSystem faults;
   std::vector<std::size_t> readsOfMovie;
   {
-    const testing::ScopedFileSystem scoped(faults);
+    const test_support::ScopedFileSystem scoped(faults);
     faults.Reset();
     movie.Run(false);
     for (std::size_t call = 0; call < faults.calls().size(); ++call) {
       const auto& record = faults.calls()[call];
-      if (record.call == testing::FileCall::kRead && record.path == movie.path())
+      if (record.call == test_support::FileCall::kRead && record.path == movie.path())
         readsOfMovie.push_back(call + 1);
     }
   }
@@ -337,8 +338,8 @@ TEST(Errors, AReadFailureIsPlacedOnTheLineOfItsByte) {
   std::size_t line = 1;
   for (std::size_t byte = 0; byte < text.size(); ++byte) {
     SCOPED_TRACE("byte " + std::to_string(byte));
-    const testing::ScopedFileSystem scoped(faults);
-    faults.Reset({readsOfMovie[byte], testing::FaultKind::kError, 31});
+    const test_support::ScopedFileSystem scoped(faults);
+    faults.Reset({readsOfMovie[byte], test_support::FaultKind::kError, 31});
     const Reported reported = movie.Run(false);
     EXPECT_EQ(reported.error, "E/A-Fehler 31");
     EXPECT_EQ(reported.told,
@@ -359,10 +360,10 @@ TEST(Errors, AFailureIsPlacedAlikeWhetherRowsAreTakenAtOnceOrOneByOne) {
   for (const auto& [name, text] : movies) {
     SCOPED_TRACE(name);
     const OneMovie movie(name, text);
-    testing::FaultFileSystem faults;
+    test_support::FaultFileSystem faults;
     std::vector<std::size_t> callsOfMovie;
     {
-      const testing::ScopedFileSystem scoped(faults);
+      const test_support::ScopedFileSystem scoped(faults);
       faults.Reset();
       movie.Run(false);
       for (std::size_t call = 0; call < faults.calls().size(); ++call)
@@ -371,10 +372,10 @@ TEST(Errors, AFailureIsPlacedAlikeWhetherRowsAreTakenAtOnceOrOneByOne) {
     ASSERT_FALSE(callsOfMovie.empty());
     for (const std::size_t call : callsOfMovie) {
       SCOPED_TRACE("call " + std::to_string(call));
-      const testing::ScopedFileSystem scoped(faults);
-      faults.Reset({call, testing::FaultKind::kError, 31});
+      const test_support::ScopedFileSystem scoped(faults);
+      faults.Reset({call, test_support::FaultKind::kError, 31});
       const Reported atOnce = movie.Run(false);
-      faults.Reset({call, testing::FaultKind::kError, 31});
+      faults.Reset({call, test_support::FaultKind::kError, 31});
       const Reported oneByOne = movie.Run(true);
       EXPECT_EQ(atOnce.error, "E/A-Fehler 31");
       ASSERT_FALSE(oneByOne.told.empty());
@@ -388,22 +389,23 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
   const OneMovie movie("a.blm", "@30\n" + Rows(8));
   // A folder on the destination's path is missing.
   TempFolder elsewhere;
-  const std::string missing = elsewhere / "missing" + testing::TestFileSystem().Separator() + "frames.bin";
+  const std::string missing =
+      elsewhere / "missing" + test_support::TestFileSystem().Separator() + "frames.bin";
   Reported reported = RunReported(std::filesystem::path(movie.path()).parent_path().string(), missing, true);
   EXPECT_EQ(reported.error, "Ungültiger Dateiname");
   EXPECT_EQ(reported.told, std::vector<std::string>{missing + ": error: Ungültiger Dateiname"});
   EXPECT_EQ(reported.log, std::vector<std::string>());
   // A write that fails inside the movie is the frame file's, not the movie's;
   // the warning told before it stays.
-  testing::FaultFileSystem faults;
-  const testing::ScopedFileSystem scoped(faults);
+  test_support::FaultFileSystem faults;
+  const test_support::ScopedFileSystem scoped(faults);
   faults.Reset();
   movie.Run(true);
   std::size_t firstWrite = 0;
   for (std::size_t call = 0; call < faults.calls().size() && firstWrite == 0; ++call)
-    if (faults.calls()[call].call == testing::FileCall::kWrite) firstWrite = call + 1;
+    if (faults.calls()[call].call == test_support::FileCall::kWrite) firstWrite = call + 1;
   ASSERT_NE(firstWrite, 0u);
-  faults.Reset({firstWrite, testing::FaultKind::kError, 28});
+  faults.Reset({firstWrite, test_support::FaultKind::kError, 28});
   reported = movie.Run(true);
   EXPECT_EQ(reported.error, "E/A-Fehler 28");
   EXPECT_EQ(reported.told, (std::vector<std::string>{movie.destination() + ": error: E/A-Fehler 28"}))
@@ -412,15 +414,15 @@ TEST(Errors, FailuresOfTheFrameFileNameTheDestination) {
 
 TEST(Errors, AMovieThatCannotBeOpenedIsNamedWithoutALine) {
   const OneMovie movie("a.bml", kBmlHead);
-  testing::FaultFileSystem faults;
-  const testing::ScopedFileSystem scoped(faults);
+  test_support::FaultFileSystem faults;
+  const test_support::ScopedFileSystem scoped(faults);
   faults.Reset();
   movie.Run(false);
   std::size_t open = 0;
   for (std::size_t call = 0; call < faults.calls().size(); ++call)
-    if (faults.calls()[call].call == testing::FileCall::kOpenForReading) open = call + 1;
+    if (faults.calls()[call].call == test_support::FileCall::kOpenForReading) open = call + 1;
   ASSERT_NE(open, 0u);
-  faults.Reset({open, testing::FaultKind::kError, 2});
+  faults.Reset({open, test_support::FaultKind::kError, 2});
   const Reported reported = movie.Run(true);
   EXPECT_EQ(reported.told, std::vector<std::string>{movie.path() + ": error: Datei nicht gefunden"});
 }
@@ -447,8 +449,9 @@ TEST(Warnings, ChangeNothingThatTheRunGives) {
   for (int i = 0; i < 30; ++i) {
     SCOPED_TRACE("movie " + std::to_string(i));
     const bool bml = i % 2 == 1;
-    const OneMovie movie(bml ? "m.bml" : "m.blm", bml ? testing::RandomMovie(random, bmlLines, failingBml)
-                                                      : testing::RandomMovie(random, blmLines, failingBlm));
+    const OneMovie movie(bml ? "m.bml" : "m.blm",
+                         bml ? test_support::RandomMovie(random, bmlLines, failingBml)
+                             : test_support::RandomMovie(random, blmLines, failingBlm));
     const Reported plain = movie.Run(false);
     const Reported warned = movie.Run(true);
     EXPECT_EQ(warned.frames, plain.frames);
@@ -469,7 +472,7 @@ TEST(MissingFolder, IsToldOnlyWhenTheFolderIsNotThere) {
   const std::string file = work / "a.blm";
   WriteFile(file, "@20\n" + Rows(8));
   std::filesystem::create_directory(work.path() / "empty");
-  const char separator = testing::TestFileSystem().Separator();
+  const char separator = test_support::TestFileSystem().Separator();
   const struct {
     std::string folderText;
     bool missing;
@@ -488,12 +491,12 @@ TEST(MissingFolder, IsToldOnlyWhenTheFolderIsNotThere) {
               c.missing ? std::vector<std::string>{c.folderText} : std::vector<std::string>());
     EXPECT_EQ(reported.error, "");
     EXPECT_EQ(reported.told, std::vector<std::string>());
-    EXPECT_EQ(testing::TestFileSystem().IsFolder(c.folderText.back() == separator
-                                                     ? c.folderText.substr(0, c.folderText.size() - 1)
-                                                     : c.folderText),
+    EXPECT_EQ(test_support::TestFileSystem().IsFolder(c.folderText.back() == separator
+                                                          ? c.folderText.substr(0, c.folderText.size() - 1)
+                                                          : c.folderText),
               !c.missing);
   }
-  EXPECT_TRUE(testing::TestFileSystem().IsFolder("")) << "the empty folder is the root";
+  EXPECT_TRUE(test_support::TestFileSystem().IsFolder("")) << "the empty folder is the root";
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ class MovieWriter {
 // What one conversion gave: the frame file, every diagnostic with its line,
 // and the failure.
 struct Outcome {
-  testing::Bytes frames;
+  test_support::Bytes frames;
   std::vector<std::string> diagnostics;
   std::string failure;
 };
@@ -237,11 +237,11 @@ struct RunChoice {
   Kernel kernel = Kernel::kPortable;
 };
 
-Outcome Convert(const testing::TempFolder& folder, const RunChoice& choice) {
+Outcome Convert(const test_support::TempFolder& folder, const RunChoice& choice) {
   Outcome outcome;
   ConvertOptions options;
   options.ioBatchSize =
-      testing::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
+      test_support::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
   options.diagnostics.warnings = choice.warnings;
   options.diagnostics.sink = [&outcome](const Diagnostic& diagnostic) {
     outcome.diagnostics.push_back(
@@ -257,14 +257,14 @@ Outcome Convert(const testing::TempFolder& folder, const RunChoice& choice) {
   } catch (const ConversionError& error) {
     outcome.failure = error.Message();
   }
-  outcome.frames = testing::ReadFile(frames);
+  outcome.frames = test_support::ReadFile(frames);
   return outcome;
 }
 
 // Each movie once, written to a folder of its own, with what the reference
 // path makes of it with and without warnings.
 struct ReferenceRun {
-  std::unique_ptr<testing::TempFolder> folder;
+  std::unique_ptr<test_support::TempFolder> folder;
   Outcome plain;
   Outcome warned;
 };
@@ -274,11 +274,12 @@ const ReferenceRun& Reference(std::size_t index) {
   ReferenceRun& run = runs[index];
   if (!run.folder) {
     const MovieCase& movieCase = kCases[index];
-    run.folder = std::make_unique<testing::TempFolder>(testing::FastTempParent());
+    run.folder = std::make_unique<test_support::TempFolder>(test_support::FastTempParent());
     std::filesystem::create_directory(run.folder->path() / "in");
-    testing::WriteFile(*run.folder / (movieCase.format == Format::kBlm ? "in/movie.blm" : "in/movie.bml"),
-                       MovieWriter(movieCase).Write());
-    const testing::ScopedIoBatchSize batch(movieCase.batch);
+    test_support::WriteFile(
+        *run.folder / (movieCase.format == Format::kBlm ? "in/movie.blm" : "in/movie.bml"),
+        MovieWriter(movieCase).Write());
+    const test_support::ScopedIoBatchSize batch(movieCase.batch);
     run.plain = Convert(*run.folder, {false, true, WidestKernel()});
     run.warned = Convert(*run.folder, {true, true, WidestKernel()});
   }
@@ -298,7 +299,7 @@ void ExpectSame(const Outcome& fast, const Outcome& reference) {
   }
 }
 
-class Differential : public ::testing::TestWithParam<std::tuple<Kernel, std::size_t>> {};
+class Differential : public testing::TestWithParam<std::tuple<Kernel, std::size_t>> {};
 
 TEST_P(Differential, TheFastPathsGiveWhatTheRulesGive) {
   const auto [kernel, index] = GetParam();
@@ -315,7 +316,7 @@ TEST_P(Differential, TheFastPathsGiveWhatTheRulesGive) {
     EXPECT_NE(reference.plain.failure, "");
     ASSERT_FALSE(reference.plain.diagnostics.empty());
   }
-  const testing::ScopedIoBatchSize batch(movieCase.batch);
+  const test_support::ScopedIoBatchSize batch(movieCase.batch);
   {
     SCOPED_TRACE("without warnings");
     ExpectSame(Convert(*reference.folder, {false, false, kernel}), reference.plain);
@@ -326,16 +327,16 @@ TEST_P(Differential, TheFastPathsGiveWhatTheRulesGive) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<Kernel, std::size_t>>& info) {
+std::string CaseName(const testing::TestParamInfo<std::tuple<Kernel, std::size_t>>& info) {
   static const char* const kKernelNames[] = {"portable", "sse2", "avx2", "avx512bw"};
   return std::string(kKernelNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
          kCases[std::get<1>(info.param)].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, Differential,
-                         ::testing::Combine(::testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2,
-                                                              Kernel::kAvx512bw),
-                                            ::testing::Range(std::size_t{0}, std::size(kCases))),
+                         testing::Combine(testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2,
+                                                          Kernel::kAvx512bw),
+                                          testing::Range(std::size_t{0}, std::size(kCases))),
                          CaseName);
 
 }  // namespace

@@ -22,12 +22,12 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::CallRecord;
-using testing::Fault;
-using testing::FaultFileSystem;
-using testing::FaultKind;
-using testing::FileCall;
+using test_support::Bytes;
+using test_support::CallRecord;
+using test_support::Fault;
+using test_support::FaultFileSystem;
+using test_support::FaultKind;
+using test_support::FileCall;
 
 // The numbers injected, with the text each must show; they take turns.
 const struct {
@@ -176,11 +176,11 @@ class StandardOutputToFile : public FileSystemWrapper {
   bool redirected_ = false;
 };
 
-class FaultInjection : public ::testing::TestWithParam<Scenario> {
+class FaultInjection : public testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
     const Scenario& scenario = GetParam();
-    for (const Movie& file : scenario.files) testing::WriteFile(source / file.name, file.content);
+    for (const Movie& file : scenario.files) test_support::WriteFile(source / file.name, file.content);
     switch (scenario.destination) {
       case Scenario::Destination::kInsideSource:
         frameFile = destination = source / scenario.destinationName;
@@ -193,7 +193,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
         break;
     }
     if (!scenario.linkName.empty()) {
-      testing::WriteFile(frameFile, kStale);
+      test_support::WriteFile(frameFile, kStale);
       std::error_code failed;
       std::filesystem::create_hard_link(frameFile, source.path() / scenario.linkName, failed);
       if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
@@ -204,18 +204,19 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
   void NoteByteByByteRun();
 
   Outcome RunOnce(Fault fault) {
-    testing::WriteFile(frameFile, kStale);
+    test_support::WriteFile(frameFile, kStale);
     if (destination.empty()) standardOutput.Redirect(frameFile);
     Outcome outcome;
     faults.Reset(fault);
     logSizeAt.clear();
     faults.onCall = [&](std::size_t) { logSizeAt.push_back(outcome.log.size()); };
     {
-      testing::ScopedFileSystem scoped(faults);
+      test_support::ScopedFileSystem scoped(faults);
       try {
         ConvertFolder(
             folderText, destination, [&](std::string_view name) { outcome.log.emplace_back(name); },
-            [&](std::string_view text) { outcome.folderTexts.emplace_back(text); }, testing::TestOptions());
+            [&](std::string_view text) { outcome.folderTexts.emplace_back(text); },
+            test_support::TestOptions());
       } catch (const EInOutError& error) {
         outcome.failed = true;
         outcome.error = error.Message();
@@ -228,7 +229,7 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
     faults.onCall = nullptr;
     standardOutput.Restore();
     outcome.frameFileExists = std::filesystem::exists(frameFile);
-    outcome.frames = testing::ReadFile(frameFile);
+    outcome.frames = test_support::ReadFile(frameFile);
     return outcome;
   }
 
@@ -302,13 +303,13 @@ class FaultInjection : public ::testing::TestWithParam<Scenario> {
   static bool FollowWithCleanRun(const CallRecord& call, std::size_t n) {
     const bool transfer =
         call.call == FileCall::kRead || call.call == FileCall::kWrite || call.call == FileCall::kSize;
-    return testing::TestRunSettings().ioBatchSize > 1 || !transfer || n % 8 == 0;
+    return test_support::TestRunSettings().ioBatchSize > 1 || !transfer || n % 8 == 0;
   }
 
   // In memory where possible: the runs rewrite these files thousands of times.
-  testing::TempFolder source{testing::FastTempParent()};
-  testing::TempFolder elsewhere{testing::FastTempParent()};
-  const std::string folderText = source.path().string() + testing::TestFileSystem().Separator();
+  test_support::TempFolder source{test_support::FastTempParent()};
+  test_support::TempFolder elsewhere{test_support::FastTempParent()};
+  const std::string folderText = source.path().string() + test_support::TestFileSystem().Separator();
   std::string destination;  // empty for standard output
   std::string frameFile;    // where the frames land
   StandardOutputToFile standardOutput;
@@ -331,8 +332,9 @@ TEST_P(FaultInjection, EveryCallFailedGivesExactlyItsOwnFailure) { CheckEveryCal
 
 // Batches of a few bytes split lines, frames and flushes at odd places.
 TEST_P(FaultInjection, EveryCallFailedWithBatchesOfFiveBytes) {
-  if (testing::TestRunSettings().ioBatchSize == 1) GTEST_SKIP() << "the same run as in the batched suite";
-  testing::ScopedIoBatchSize batch(5);
+  if (test_support::TestRunSettings().ioBatchSize == 1)
+    GTEST_SKIP() << "the same run as in the batched suite";
+  test_support::ScopedIoBatchSize batch(5);
   CheckEveryCall();
 }
 
@@ -357,7 +359,7 @@ void FaultInjection::NoteByteByByteRun() {
   framesBefore.clear();
   std::vector<CallRecord> byteByByte;
   {
-    testing::ScopedIoBatchSize oneByte(1);
+    test_support::ScopedIoBatchSize oneByte(1);
     const Outcome outcome = RunOnce({});
     EXPECT_EQ(outcome, clean) << "one call per byte gave " << Describe(outcome);
     byteByByte = faults.calls();
@@ -406,7 +408,7 @@ void FaultInjection::CheckEveryCall() {
   for (const CallRecord& call : cleanCalls)
     EXPECT_FALSE(call.call == FileCall::kClose && call.path == "-") << "standard output closed";
 
-  const int descriptors = testing::OpenDescriptorCount();
+  const int descriptors = test_support::OpenDescriptorCount();
   std::size_t faultRuns = 0, exact = 0, cleanRunsAfter = 0;
   std::vector<std::string> mismatches;
   for (std::size_t n = 1; n <= cleanCalls.size(); ++n) {
@@ -429,7 +431,7 @@ void FaultInjection::CheckEveryCall() {
           (outcome.log.empty() || source / outcome.log.back() != call.path))
         wrong.push_back("the log does not end with the movie under way");
       if (faults.FilesLeftOpen() != 0) wrong.push_back("a file opened by the run was not closed");
-      if (descriptors >= 0 && testing::OpenDescriptorCount() != descriptors)
+      if (descriptors >= 0 && test_support::OpenDescriptorCount() != descriptors)
         wrong.push_back("a descriptor was left open");
       if (FollowWithCleanRun(call, n)) {
         ++cleanRunsAfter;
@@ -448,8 +450,8 @@ void FaultInjection::CheckEveryCall() {
     }
   }
   std::printf("[ figures  ] %s, I/O batch %zu: %zu calls, %zu fault runs, %zu exact, %zu clean runs after\n",
-              scenario.title.c_str(), testing::TestRunSettings().ioBatchSize, cleanCalls.size(), faultRuns,
-              exact, cleanRunsAfter);
+              scenario.title.c_str(), test_support::TestRunSettings().ioBatchSize, cleanCalls.size(),
+              faultRuns, exact, cleanRunsAfter);
   for (const std::string& mismatch : mismatches) ADD_FAILURE() << mismatch;
   EXPECT_EQ(exact, faultRuns);
   if (descriptors < 0)
@@ -457,13 +459,13 @@ void FaultInjection::CheckEveryCall() {
                     "descriptor outlives a fault";
 }
 
-std::string FolderName(const ::testing::TestParamInfo<Scenario>& param) {
+std::string FolderName(const testing::TestParamInfo<Scenario>& param) {
   return "Folder" + std::to_string(param.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FaultInjection,
-                         ::testing::Values(MixedFailingLast(), LinkedIntoTheFolder(), Succeeding(),
-                                           SucceedingToStandardOutput(), EndingInsideAFrame()),
+                         testing::Values(MixedFailingLast(), LinkedIntoTheFolder(), Succeeding(),
+                                         SucceedingToStandardOutput(), EndingInsideAFrame()),
                          FolderName);
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
+using test_support::Bytes;
 
 TEST(DurationToTicks, WrapsTheLow16BitsAndRoundsDown) {
   const struct {
@@ -46,7 +46,7 @@ TEST(FrameBuffer, StoresColumnByColumn) {
 
 // Two frames: 100 ms with pixels (0,0) and (17,7) lit, then 1000 ms with column 1 lit.
 TEST(FrameRecord, WorkedExampleOfTwoFrames) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string destination = folder / "out.bin";
   OutputFile output(SystemFileSystem(), kDefaultIoBatchSize);
   output.Open(destination);
@@ -67,7 +67,7 @@ TEST(FrameRecord, WorkedExampleOfTwoFrames) {
   expected[145] = 0x07;
   expected[146] = 0x32;
   for (int i = 156; i <= 163; ++i) expected[static_cast<std::size_t>(i)] = 0x07;
-  EXPECT_EQ(testing::ReadFile(destination), expected);
+  EXPECT_EQ(test_support::ReadFile(destination), expected);
 }
 
 }  // namespace

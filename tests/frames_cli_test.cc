@@ -10,11 +10,11 @@
 namespace varnolux {
 namespace {
 
-using testing::FlatRecord;
-using testing::Record;
-using testing::RunFrames;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FlatRecord;
+using test_support::Record;
+using test_support::RunFrames;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 // The two frames of the worked example: 100 ms with the two corner pixels
 // lit, then 1000 ms with column 1 lit.
@@ -74,7 +74,7 @@ const std::vector<FileCase>& FileCases() {
   return cases;
 }
 
-class FramesCli : public ::testing::Test {
+class FramesCli : public testing::Test {
  protected:
   TempFolder work;
   std::string Path(const std::string& name) { return work / name; }
@@ -204,7 +204,7 @@ TEST_F(FramesCli, FilesThatCannotBeReadEndWithTheirNameAndStatusOne) {
        "varnolux-frames: short.bin: no frame 1: the file has 1 frame\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
     const auto result = RunFrames(c.arguments, work.path().string());
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, "");
@@ -242,7 +242,7 @@ TEST_F(FramesCli, WrongUsageIsStatusTwoWithTheUsageOnStandardError) {
        "varnolux-frames: play draws in a terminal, and standard output is none; use show to print frames"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
     const auto result = RunFrames(c.arguments, work.path().string());
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.standardOutput, "");

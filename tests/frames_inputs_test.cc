@@ -13,19 +13,19 @@
 namespace varnolux {
 namespace {
 
-using testing::Colour;
-using testing::FlatRecord;
-using testing::GifPicture;
-using testing::GreyOfLevel;
-using testing::MakeGif;
-using testing::ProcessResult;
-using testing::Record;
-using testing::RunFrames;
-using testing::RunProcess;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::Colour;
+using test_support::FlatRecord;
+using test_support::GifPicture;
+using test_support::GreyOfLevel;
+using test_support::MakeGif;
+using test_support::ProcessResult;
+using test_support::Record;
+using test_support::RunFrames;
+using test_support::RunProcess;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
-std::string Text(const testing::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const test_support::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -66,7 +66,7 @@ const std::vector<Movie>& GoodMovies() {
   return movies;
 }
 
-class FramesInputs : public ::testing::Test {
+class FramesInputs : public testing::Test {
  protected:
   TempFolder work;
   std::string Path(const std::string& name) { return work / name; }
@@ -91,7 +91,7 @@ class FramesInputs : public ::testing::Test {
     WriteFile(Path("alone/" + name), content);
     const ProcessResult run = Convert({"alone", "alone.bin"});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    return Text(testing::ReadFile(Path("alone.bin")));
+    return Text(test_support::ReadFile(Path("alone.bin")));
   }
   // Runs each reading command on a and on b and expects the same results,
   // the pictures byte for byte.
@@ -123,7 +123,8 @@ class FramesInputs : public ::testing::Test {
       const ProcessResult fromA = Frames(onA), fromB = Frames(onB);
       EXPECT_EQ(fromA.exitStatus, 0) << command[0] << ": " << fromA.standardError;
       EXPECT_EQ(fromB.exitStatus, 0) << command[0] << ": " << fromB.standardError;
-      EXPECT_EQ(testing::ReadFile(Path("a-" + out)), testing::ReadFile(Path("b-" + out))) << command[0];
+      EXPECT_EQ(test_support::ReadFile(Path("a-" + out)), test_support::ReadFile(Path("b-" + out)))
+          << command[0];
     }
   }
 };
@@ -182,7 +183,7 @@ TEST_F(FramesInputs, AsOverridesTheGuess) {
       << "read as BLM by its name, the same text gives other frames";
   // A PNG told to be a frame file: its bytes are records.
   std::vector<std::uint8_t> grey(144 * 4, 90);
-  const std::string png = testing::MakePng(36, 16, 0, grey);
+  const std::string png = test_support::MakePng(36, 16, 0, grey);
   WriteFile(Path("picture.png"), png);
   const std::string asFrames = Frames({"info", "--json", "--as", "frames", "picture.png"}).standardOutput;
   EXPECT_TRUE(asFrames.starts_with("{\"frames\": " + std::to_string(png.size() / 146) +
@@ -217,7 +218,7 @@ TEST_F(FramesInputs, BmlGivesBackAFrameFileOfLevelsZeroToSevenByteForByte) {
     WriteFile(Path("in.bin"), content);
     const ProcessResult written = Frames({"bml", "in.bin", "back.bml"});
     ASSERT_EQ(written.exitStatus, 0) << written.standardError;
-    EXPECT_EQ(ConvertedAlone("back.bml", Text(testing::ReadFile(Path("back.bml")))), content);
+    EXPECT_EQ(ConvertedAlone("back.bml", Text(test_support::ReadFile(Path("back.bml")))), content);
   }
 }
 
@@ -227,7 +228,7 @@ TEST_F(FramesInputs, BmlOfAMovieConvertsToTheMoviesOwnConversion) {
     SCOPED_TRACE(movie.label);
     const std::string file = MovieFolder(movie);
     ASSERT_EQ(Frames({"bml", file, "back.bml"}).exitStatus, 0);
-    EXPECT_EQ(ConvertedAlone("back.bml", Text(testing::ReadFile(Path("back.bml")))),
+    EXPECT_EQ(ConvertedAlone("back.bml", Text(test_support::ReadFile(Path("back.bml")))),
               ConvertedAlone(movie.name, movie.content));
   }
 }
@@ -253,7 +254,7 @@ TEST_F(FramesInputs, BmlRefusesAFrameNoMovieGivesAndWritesNothing) {
     const ProcessResult written = Frames({"bml", "in.bin", "kept.bml"});
     EXPECT_EQ(written.exitStatus, 1);
     EXPECT_EQ(written.standardError, c.message);
-    EXPECT_EQ(Text(testing::ReadFile(Path("kept.bml"))), "an older movie") << "what was there is kept";
+    EXPECT_EQ(Text(test_support::ReadFile(Path("kept.bml"))), "an older movie") << "what was there is kept";
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(work.path())) ++files;
     EXPECT_EQ(files, 2u) << "no temporary file left";
@@ -271,13 +272,13 @@ TEST_F(FramesInputs, GifPixelsReadBackWithBmlGivesTheSameFrames) {
     ASSERT_EQ(Frames({"gif", "--pixels", "--scale", scale, "in.bin", "out.gif"}).exitStatus, 0);
     const ProcessResult back = Frames({"bml", "out.gif", "back.bml"});
     ASSERT_EQ(back.exitStatus, 0) << back.standardError;
-    EXPECT_EQ(ConvertedAlone("back.bml", Text(testing::ReadFile(Path("back.bml")))), frames);
+    EXPECT_EQ(ConvertedAlone("back.bml", Text(test_support::ReadFile(Path("back.bml")))), frames);
   }
   // A frame of 0 ticks is drawn for one, and comes back so.
   WriteFile(Path("zero.bin"), FlatRecord(0, 5) + FlatRecord(2, 1));
   ASSERT_EQ(Frames({"gif", "--pixels", "zero.bin", "zero.gif"}).exitStatus, 0);
   ASSERT_EQ(Frames({"bml", "zero.gif", "zero.bml"}).exitStatus, 0);
-  EXPECT_EQ(ConvertedAlone("zero.bml", Text(testing::ReadFile(Path("zero.bml")))),
+  EXPECT_EQ(ConvertedAlone("zero.bml", Text(test_support::ReadFile(Path("zero.bml")))),
             FlatRecord(1, 5) + FlatRecord(2, 1));
 }
 
@@ -306,7 +307,7 @@ TEST_F(FramesInputs, APictureIsReadAsItsFramesByEveryCommand) {
   std::vector<std::uint8_t> grey;
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 18; ++c) grey.push_back(GreyOfLevel((c + r) % 8));
-  WriteFile(Path("still.png"), testing::MakePng(18, 8, 0, grey));
+  WriteFile(Path("still.png"), test_support::MakePng(18, 8, 0, grey));
   WriteFile(Path("still.bin"),
             Record(25, [](int c, int r) { return static_cast<std::uint8_t>((c + r) % 8); }));
   ExpectTheSameThroughEveryCommand({"--duration=500", "still.png"}, {"still.bin"});
@@ -324,7 +325,7 @@ std::vector<BadPicture> BadPictures() {
   GifPicture picture{0, 0, 18, 8, std::vector<std::uint8_t>(144, 1), 10};
   const std::string gif = MakeGif(18, 8, palette, {picture});
   std::vector<std::uint8_t> grey(144, 200);
-  const std::string png = testing::MakePng(18, 8, 0, grey);
+  const std::string png = test_support::MakePng(18, 8, 0, grey);
   std::string corruptPng = png;
   corruptPng[corruptPng.size() - 20] = static_cast<char>(corruptPng[corruptPng.size() - 20] ^ 0x55);
   const std::string screen = std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13) + ";";
@@ -353,7 +354,7 @@ std::vector<BadPicture> BadPictures() {
        "not a whole PNG: the file ends too soon"},
       {"a PNG whose compressed data is broken", "bad.png", corruptPng,
        "not a readable PNG: IDAT: incorrect data check"},
-      {"a PNG of 100000 x 100000", "huge.png", testing::PngHeaderOnly(100000, 100000),
+      {"a PNG of 100000 x 100000", "huge.png", test_support::PngHeaderOnly(100000, 100000),
        "the PNG is wider or higher than the 16384 pixels a side taken"},
       {"a PNG of its signature only", "bad.png", png.substr(0, 8), "not a whole PNG: the file ends too soon"},
       {"told a picture, neither", "text.txt", "hello", "is neither a GIF nor a PNG picture"},

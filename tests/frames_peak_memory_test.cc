@@ -45,19 +45,20 @@ Finished RunMeasured(const std::vector<std::string>& arguments) {
 constexpr long kLimitKiB = 64 * 1024;
 
 TEST(FramesPeakMemory, PicturesThatClaimHugeCanvasesAndTheLargestTakenStayUnder64MiB) {
-  if (testing::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory would be measured";
-  testing::TempFolder work;
-  testing::WriteFile(work / "screen.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13) + ";");
-  testing::WriteFile(work / "wide.png", testing::PngHeaderOnly(100000, 100000));
+  if (test_support::kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory would be measured";
+  test_support::TempFolder work;
+  test_support::WriteFile(work / "screen.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13) + ";");
+  test_support::WriteFile(work / "wide.png", test_support::PngHeaderOnly(100000, 100000));
   // The largest GIF screen taken, 2048 x 2048, with a picture that asks for
   // the screen to be saved and restored; and a PNG of the longest side, read
   // a row at a time.
-  std::vector<testing::Colour> palette{{0, 0, 0}, {255, 255, 255}};
-  testing::GifPicture whole{0, 0, 2048, 2048, std::vector<std::uint8_t>(2048 * 2048, 1), 10, 3};
-  testing::GifPicture part{100, 100, 512, 512, std::vector<std::uint8_t>(512 * 512, 0), 10, 2};
-  testing::WriteFile(work / "large.gif", testing::MakeGif(2048, 2048, palette, {whole, part, whole}));
-  testing::WriteFile(work / "long.png",
-                     testing::GreyPng(16384, 600, [](int x, int y) { return (x ^ y) & 0xFF; }));
+  std::vector<test_support::Colour> palette{{0, 0, 0}, {255, 255, 255}};
+  test_support::GifPicture whole{0, 0, 2048, 2048, std::vector<std::uint8_t>(2048 * 2048, 1), 10, 3};
+  test_support::GifPicture part{100, 100, 512, 512, std::vector<std::uint8_t>(512 * 512, 0), 10, 2};
+  test_support::WriteFile(work / "large.gif",
+                          test_support::MakeGif(2048, 2048, palette, {whole, part, whole}));
+  test_support::WriteFile(work / "long.png",
+                          test_support::GreyPng(16384, 600, [](int x, int y) { return (x ^ y) & 0xFF; }));
   const struct {
     std::string file;
     int exitStatus;

@@ -16,12 +16,12 @@ using frames::Dither;
 using frames::Fit;
 using frames::PictureOptions;
 using frames::Resample;
-using testing::Colour;
-using testing::GifPicture;
-using testing::GreyOfLevel;
-using testing::GreyPng;
-using testing::MakeGif;
-using testing::MakePng;
+using test_support::Colour;
+using test_support::GifPicture;
+using test_support::GreyOfLevel;
+using test_support::GreyPng;
+using test_support::MakeGif;
+using test_support::MakePng;
 
 struct Frame {
   int ticks;
@@ -241,7 +241,7 @@ TEST(FramesPictureInput, DelaysBecomeWholeTicksWithTheRoundingCarried) {
     std::vector<int> ticks;
     for (const Frame& frame : FramesOf(MakeGif(kColumns, kRows, GreyPalette(), pictures)))
       ticks.push_back(frame.ticks);
-    EXPECT_EQ(ticks, c.ticks) << ::testing::PrintToString(c.delays);
+    EXPECT_EQ(ticks, c.ticks) << testing::PrintToString(c.delays);
   }
 }
 

@@ -19,11 +19,11 @@ namespace {
 
 using frames::LampColour;
 using frames::Rgb;
-using testing::FlatRecord;
-using testing::Record;
-using testing::RunFrames;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FlatRecord;
+using test_support::Record;
+using test_support::RunFrames;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 int Brightness(Rgb colour) { return 2 * colour.red + 5 * colour.green + colour.blue; }
 
@@ -216,12 +216,12 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
        "varnolux-frames: ./f.bin: is the frame file being read; the picture needs a name of its own\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
     const auto result = RunFrames(c.arguments, work.path().string());
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError, c.error);
   }
-  const auto old = testing::ReadFile(work / "out.gif");
+  const auto old = test_support::ReadFile(work / "out.gif");
   EXPECT_EQ(std::string(old.begin(), old.end()), "the picture of before");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(work.path()))
@@ -229,7 +229,7 @@ TEST(FramesPictures, AFailureLeavesNoPictureAndNoTemporaryFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty.bin", "f.bin", "folder.png", "out.gif"}));
   EXPECT_TRUE(std::filesystem::is_empty(work / "folder.png"));
-  const auto frames = testing::ReadFile(work / "f.bin");
+  const auto frames = test_support::ReadFile(work / "f.bin");
   EXPECT_EQ(std::string(frames.begin(), frames.end()), FlatRecord(1, 7)) << "the frame file is kept";
 }
 

@@ -15,8 +15,8 @@
 namespace varnolux {
 namespace {
 
-using testing::LimitedRun;
-using testing::RunFedFromPipe;
+using test_support::LimitedRun;
+using test_support::RunFedFromPipe;
 
 // Long enough for any command here on a loaded machine; a program that waits
 // for a second feed of its input waits for ever.
@@ -26,7 +26,7 @@ constexpr std::chrono::seconds kLimit{20};
 std::string SomeFrames(int count) {
   std::string frames;
   for (int i = 0; i < count; ++i)
-    frames += testing::Record(static_cast<std::uint16_t>(i + 1), [i](int column, int row) {
+    frames += test_support::Record(static_cast<std::uint16_t>(i + 1), [i](int column, int row) {
       return static_cast<std::uint8_t>((column + row + i) % 8);
     });
   return frames;
@@ -41,7 +41,7 @@ Outcome RunFrames(const std::vector<std::string>& arguments, const std::string& 
                   const std::string& outName) {
   Outcome outcome{RunFedFromPipe(VARNOLUX_FRAMES, arguments, standardInput, kLimit), {}};
   if (!outName.empty() && std::filesystem::exists(outName)) {
-    const testing::Bytes bytes = testing::ReadFile(outName);
+    const test_support::Bytes bytes = test_support::ReadFile(outName);
     outcome.picture.assign(bytes.begin(), bytes.end());
     std::filesystem::remove(outName);
   }
@@ -57,7 +57,7 @@ void ExpectSame(const Outcome& got, const Outcome& expected) {
 }
 
 TEST(FramesReadOnce, EveryCommandReadsANamedPipeFedOnceAsItReadsAFile) {
-  testing::TempFolder work;
+  test_support::TempFolder work;
   const std::string input = work / "in.bin", out = work / "out";
   // Seven frames and a partial record: the warning must come out alike too.
   const std::string frames = SomeFrames(7) + std::string(5, '\x01');
@@ -75,20 +75,20 @@ TEST(FramesReadOnce, EveryCommandReadsANamedPipeFedOnceAsItReadsAFile) {
       {{"png", "--sheet", "--columns", "2", "--scale", "1"}, true},
   };
   for (const auto& command : commands) {
-    SCOPED_TRACE(::testing::PrintToString(command.options));
+    SCOPED_TRACE(testing::PrintToString(command.options));
     std::vector<std::string> arguments = command.options;
     arguments.push_back(input);
     if (command.writesAPicture) arguments.push_back(out);
     const std::string outName = command.writesAPicture ? out : "";
 
-    testing::WriteFile(input, frames);
+    test_support::WriteFile(input, frames);
     const Outcome fromFile = RunFrames(arguments, "", outName);
     ASSERT_FALSE(fromFile.run.timedOut);
     EXPECT_EQ(fromFile.picture.empty(), !command.writesAPicture) << fromFile.run.standardError;
     std::filesystem::remove(input);
 
     {
-      const testing::FifoFedOnce fifo(input, frames);
+      const test_support::FifoFedOnce fifo(input, frames);
       ExpectSame(RunFrames(arguments, "", outName), fromFile);
     }
     std::filesystem::remove(input);
@@ -96,10 +96,10 @@ TEST(FramesReadOnce, EveryCommandReadsANamedPipeFedOnceAsItReadsAFile) {
 }
 
 TEST(FramesReadOnce, ASheetFromStandardInputShowsEveryFrame) {
-  testing::TempFolder work;
+  test_support::TempFolder work;
   const std::string input = work / "in.bin", out = work / "sheet.png";
   const std::string frames = SomeFrames(9);
-  testing::WriteFile(input, frames);
+  test_support::WriteFile(input, frames);
   const Outcome fromFile = RunFrames({"png", "--sheet", "--scale", "2", input, out}, "", out);
   ASSERT_EQ(fromFile.run.exitStatus, 0) << fromFile.run.standardError;
   // "/dev/stdin" is opened by its name like any file; "-" is standard input itself.
@@ -111,9 +111,9 @@ TEST(FramesReadOnce, ASheetFromStandardInputShowsEveryFrame) {
 
 // All frames are held for a sheet: beyond the bound, a clear refusal and no picture.
 TEST(FramesReadOnce, ASheetHoldsAtMostItsBoundOfFrames) {
-  testing::TempFolder work;
+  test_support::TempFolder work;
   const std::string input = work / "many.bin", out = work / "sheet.png";
-  const std::string one = testing::FlatRecord(1, 5);
+  const std::string one = test_support::FlatRecord(1, 5);
   const struct {
     std::uint64_t frames;
     int exitStatus;
@@ -130,7 +130,7 @@ TEST(FramesReadOnce, ASheetHoldsAtMostItsBoundOfFrames) {
     std::string file;
     file.reserve(c.frames * one.size());
     for (std::uint64_t i = 0; i < c.frames; ++i) file += one;
-    testing::WriteFile(input, file);
+    test_support::WriteFile(input, file);
     const LimitedRun run =
         RunFedFromPipe(VARNOLUX_FRAMES, {"png", "--sheet", "--scale", "1", input, out}, "", kLimit);
     EXPECT_EQ(run.exitStatus, c.exitStatus);

@@ -19,7 +19,7 @@ namespace {
 using frames::FrameReader;
 using frames::FrameRecord;
 using frames::MemorySource;
-using testing::Record;
+using test_support::Record;
 
 std::span<const std::uint8_t> AsBytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -87,7 +87,7 @@ TEST(FramesReader, AnEmptyFileHasNoFramesAndNothingLeftOver) {
 
 std::string OpenFailure(const std::string& path) {
   try {
-    frames::InputFile file(path);
+    frames::FileSource file(path);
     return "";
   } catch (const frames::FileError& error) {
     return error.what();
@@ -95,15 +95,15 @@ std::string OpenFailure(const std::string& path) {
 }
 
 TEST(FramesReader, FilesThatCannotBeReadSayWhy) {
-  testing::TempFolder work;
-  testing::WriteFile(work / "locked.bin", testing::FlatRecord(1, 1));
+  test_support::TempFolder work;
+  test_support::WriteFile(work / "locked.bin", test_support::FlatRecord(1, 1));
   EXPECT_EQ(OpenFailure(work / "missing.bin"), "no such file");
   EXPECT_EQ(OpenFailure(work / "missing/a.bin"), "no such file");
   EXPECT_EQ(OpenFailure(work.path().string()), "is a folder");
   EXPECT_EQ(OpenFailure(work / "locked.bin"), "") << "a readable file opens";
 
   std::filesystem::permissions(work / "locked.bin", std::filesystem::perms::none);
-  const testing::AsOrdinaryUser ordinary;
+  const test_support::AsOrdinaryUser ordinary;
   if (!ordinary.Active()) GTEST_SKIP() << "no user to take whose rights a file can refuse";
   EXPECT_EQ(OpenFailure(work / "locked.bin"), "permission denied");
 }

@@ -8,13 +8,13 @@
 namespace varnolux {
 namespace {
 
-using testing::FlatRecord;
-using testing::GreyOfLevel;
-using testing::ProcessResult;
-using testing::RunFrames;
-using testing::RunProcess;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::FlatRecord;
+using test_support::GreyOfLevel;
+using test_support::ProcessResult;
+using test_support::RunFrames;
+using test_support::RunProcess;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 std::string Rows() {
   std::string rows;
@@ -36,7 +36,7 @@ TEST(FramesStandardInput, IsAFrameFileUnlessToldOtherwise) {
   WriteFile(Path("movie.bml"), kBmlHead + "<frame duration=\"100\">\n" + Rows() + "</blm>\n");
   std::vector<std::uint8_t> grey;
   for (int i = 0; i < 144; ++i) grey.push_back(GreyOfLevel(i % 8));
-  WriteFile(Path("picture.png"), testing::MakePng(18, 8, 0, grey));
+  WriteFile(Path("picture.png"), test_support::MakePng(18, 8, 0, grey));
   auto piped = [&](const std::string& arguments, const std::string& file) {
     return RunProcess("/bin/sh", {"-c", std::string(VARNOLUX_FRAMES) + " " + arguments + " < " + file},
                       work.path().string());

@@ -89,13 +89,13 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
   return run;
 }
 
-class FramesTerminal : public ::testing::Test {
+class FramesTerminal : public testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteFile(file,
-                       testing::FlatRecord(1, 7) + testing::FlatRecord(2, 3) + testing::FlatRecord(0, 5));
+    test_support::WriteFile(file, test_support::FlatRecord(1, 7) + test_support::FlatRecord(2, 3) +
+                                      test_support::FlatRecord(0, 5));
   }
-  testing::TempFolder work;
+  test_support::TempFolder work;
   const std::string file = work / "f.bin";
 };
 
@@ -113,7 +113,7 @@ TEST_F(FramesTerminal, ShowPicksItsColoursFromTheEnvironment) {
       {{"COLORTERM=truecolor", "NO_COLOR"}, {"--plain"}, "777777777777777777\r\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.environment) + ::testing::PrintToString(c.options));
+    SCOPED_TRACE(testing::PrintToString(c.environment) + testing::PrintToString(c.options));
     std::vector<std::string> arguments{"show"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back(file);
@@ -151,8 +151,8 @@ TEST_F(FramesTerminal, CtrlCStopsALoopAndShowsTheCursorAgain) {
 TEST_F(FramesTerminal, PlayPlaysAMovieAndAPictureFromTheirFiles) {
   std::string rows;
   for (int r = 0; r < 8; ++r) rows += "<row>012345670123456701</row>\n";
-  testing::WriteFile(work / "m.bml", "<blm bits=\"3\">\n<frame duration=\"100\">\n" + rows + "</blm>\n");
-  testing::WriteFile(work / "bad.bml", "<blm bits=\"3\">\n<frame duration=\"soon\">\n");
+  test_support::WriteFile(work / "m.bml", "<blm bits=\"3\">\n<frame duration=\"100\">\n" + rows + "</blm>\n");
+  test_support::WriteFile(work / "bad.bml", "<blm bits=\"3\">\n<frame duration=\"soon\">\n");
   const TerminalRun movie = RunOnTerminal({"play", work / "m.bml"}, {"NO_COLOR=1"});
   EXPECT_EQ(movie.exitStatus, 0);
   EXPECT_NE(movie.output.find("frame 0, 5 ticks (100 ms)"), std::string::npos) << movie.output;
@@ -170,8 +170,8 @@ TEST_F(FramesTerminal, PlayPlaysAMovieAndAPictureFromTheirFiles) {
 // Ctrl-C comes a while after the last frame shows, when the frame's own
 // tick is long over and play waits for its input.
 TEST_F(FramesTerminal, CtrlCEndsPlayAtOnceWhileItWaitsForInput) {
-  const std::string slow = testing::FlatRecord(3000, 4);  // a minute
-  const std::string quick = testing::FlatRecord(1, 6);
+  const std::string slow = test_support::FlatRecord(3000, 4);  // a minute
+  const std::string quick = test_support::FlatRecord(1, 6);
   const struct {
     std::string state;
     std::vector<std::string> arguments;  // "PIPE" is the named pipe's path
@@ -191,7 +191,7 @@ TEST_F(FramesTerminal, CtrlCEndsPlayAtOnceWhileItWaitsForInput) {
     ASSERT_EQ(::pipe2(stalling, O_CLOEXEC), 0);
     ASSERT_EQ(::write(stalling[1], c.fed.data(), c.fed.size()), static_cast<ssize_t>(c.fed.size()));
     const std::string fifoPath = work / "pipe";
-    std::optional<testing::FifoFedOnce> fifo;
+    std::optional<test_support::FifoFedOnce> fifo;
     if (c.namedPipe) fifo.emplace(fifoPath, c.fed);
     std::vector<std::string> arguments = c.arguments;
     for (std::string& argument : arguments)

@@ -19,8 +19,8 @@ extern char** environ;
 namespace varnolux {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
 struct Finished {
   int exitStatus = -1;
@@ -93,12 +93,12 @@ Finished RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, rli
   return GatherStandardError(pid, pipeFds[0]);
 }
 
-using testing::kUnderAddressSanitizer;
+using test_support::kUnderAddressSanitizer;
 
 const std::string kOneFrame = "@100\n1\n\n\n\n\n\n\n\n";
 // Its record: 5 ticks, column 0 row 0 bright, every other pixel dark.
-const testing::Bytes kOneFrameRecord = [] {
-  testing::Bytes record(146, 0);
+const test_support::Bytes kOneFrameRecord = [] {
+  test_support::Bytes record(146, 0);
   record[0] = 5;
   record[2] = 7;
   return record;
@@ -130,20 +130,20 @@ TEST(HostileCli, ALineOfAGibibyteConvertsWithinSixteenMebibytes) {
   if (kUnderAddressSanitizer)
     GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
   const std::uint64_t run = std::uint64_t{1} << 30;
-  for (const testing::LongLineMovie& movie : testing::LongLineMovies(run)) {
+  for (const test_support::LongLineMovie& movie : test_support::LongLineMovies(run)) {
     SCOPED_TRACE(movie.name);
-    TempFolder source(testing::FastTempParent()), target;
-    testing::WriteLongLineMovie(source / movie.name, movie, run);
+    TempFolder source(test_support::FastTempParent()), target;
+    test_support::WriteLongLineMovie(source / movie.name, movie, run);
     const Finished finished =
         RunWithAddressSpaceLimit({"-W", source.path().string(), target / "out.bin"}, rlim_t{16} << 20);
     std::string expected;
-    for (const testing::Told& told : movie.told)
+    for (const test_support::Told& told : movie.told)
       expected +=
           source / movie.name + ":" + std::to_string(told.line) + ": " + told.kind + ": " + told.text + "\n";
     if (!movie.error.empty()) expected += "varnolux-convert: " + movie.error + "\n";
     EXPECT_EQ(finished.standardError, expected);
     EXPECT_EQ(finished.exitStatus, movie.error.empty() ? 0 : 1);
-    EXPECT_EQ(testing::ReadFile(target / "out.bin"), movie.frames);
+    EXPECT_EQ(test_support::ReadFile(target / "out.bin"), movie.frames);
   }
 }
 
@@ -152,11 +152,11 @@ TEST(HostileCli, NameBytesAreLoggedUnchanged) {
   TempFolder source, target;
   WriteFile(source / "\xff\xfe.blm", kOneFrame);
   WriteFile(source / "a\nb.txt", "");
-  const auto result = testing::RunProcess(VARNOLUX_CONVERT, {source.path().string(), target / "out.bin"},
-                                          target.path().string());
+  const auto result = test_support::RunProcess(VARNOLUX_CONVERT, {source.path().string(), target / "out.bin"},
+                                               target.path().string());
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "a\nb.txt\n\xff\xfe.blm\n");
-  EXPECT_EQ(testing::ReadFile(target / "out.bin"), kOneFrameRecord);
+  EXPECT_EQ(test_support::ReadFile(target / "out.bin"), kOneFrameRecord);
 }
 
 }  // namespace

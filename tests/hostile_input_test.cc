@@ -20,13 +20,13 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::ReadFile;
-using testing::RunResult;
-using testing::TempFolder;
-using testing::WriteFile;
+using test_support::Bytes;
+using test_support::ReadFile;
+using test_support::RunResult;
+using test_support::TempFolder;
+using test_support::WriteFile;
 
-using testing::kUnderAddressSanitizer;
+using test_support::kUnderAddressSanitizer;
 
 // A frame of one lit pixel at column 0, row 0, as a BLM movie and as its record.
 std::string SmallBlmFrame(int milliseconds) {
@@ -36,7 +36,7 @@ std::string SmallBlmFrame(int milliseconds) {
 Bytes SmallBlmRecord(std::uint16_t ticks) {
   std::vector<std::uint8_t> pixels(144, 0);
   pixels[0] = 7;
-  return testing::FrameRecord(ticks, pixels);
+  return test_support::FrameRecord(ticks, pixels);
 }
 
 // Writes text, then `count` copies of one byte, in slices, without holding
@@ -56,7 +56,7 @@ void WriteLongFile(const std::string& path, std::string_view head, char fill, st
 // A line of 256 MiB with no line feed: the line store grows with it, and
 // the run ends as the same short line would.
 TEST(HostileInput, OneLineOf256MiBWithoutALineFeed) {
-  if (testing::TestRunSettings().ioBatchSize == 1)
+  if (test_support::TestRunSettings().ioBatchSize == 1)
     GTEST_SKIP() << "a quarter of a billion read calls take too long one byte at a time";
   // The sanitizers' shadow memory would triple the footprint; a smaller line
   // takes the same path.
@@ -76,9 +76,9 @@ TEST(HostileInput, OneLineOf256MiBWithoutALineFeed) {
   TempFolder target;
   const std::string destination = target / "out.bin";
   for (const auto& c : cases) {
-    TempFolder folder(testing::FastTempParent());
+    TempFolder folder(test_support::FastTempParent());
     WriteLongFile(folder / c.name, c.head, c.fill, length);
-    const RunResult result = testing::Run(folder.path().string(), destination);
+    const RunResult result = test_support::Run(folder.path().string(), destination);
     EXPECT_EQ(result.log, std::vector<std::string>{c.name});
     if (c.fails) {
       EXPECT_EQ(result.error, "Versuch hinter dem Dateiende zu lesen") << c.name;
@@ -102,7 +102,7 @@ MovieOutcome ConvertAlone(const TempFolder& folder, const std::string& name, std
   TempFolder source;
   WriteFile(source / name, content);
   const std::string destination = folder / "out.bin";
-  const RunResult result = testing::Run(source.path().string(), destination);
+  const RunResult result = test_support::Run(source.path().string(), destination);
   EXPECT_EQ(result.log, std::vector<std::string>{name});
   return {result.error, result.errorNumber, ReadFile(destination)};
 }
@@ -138,7 +138,7 @@ TEST(HostileInput, RandomAndBinaryBytesUnderBothExtensions) {
     for (const std::string name : {"movie.blm", "movie.bml"}) {
       const MovieOutcome outcome = ConvertAlone(folder, name, content);
       for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, kDefaultIoBatchSize}) {
-        testing::ScopedIoBatchSize scoped(batch);
+        test_support::ScopedIoBatchSize scoped(batch);
         EXPECT_EQ(ConvertAlone(folder, name, content), outcome)
             << what << " as " << name << ", batch " << batch;
       }
@@ -162,7 +162,7 @@ TEST(HostileInput, RandomAndBinaryBytesUnderBothExtensions) {
 // Names are bytes: neither UTF-8 nor free of line feeds, they are logged and
 // opened unchanged.
 TEST(HostileInput, NamesThatAreNotUtf8OrHoldALineFeed) {
-  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kNamesOfAnyBytes);
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kNamesOfAnyBytes);
       !why.empty())
     GTEST_SKIP() << why;
   TempFolder source, target;
@@ -175,15 +175,16 @@ TEST(HostileInput, NamesThatAreNotUtf8OrHoldALineFeed) {
   WriteFile(source / names[3], SmallBlmFrame(80));
   const std::string destination = target / "out.bin";
 
-  const RunResult result = testing::Run(source.path().string(), destination);
+  const RunResult result = test_support::Run(source.path().string(), destination);
 
   EXPECT_EQ(result.error, "");
   // In name order: 0x80 sorts after the ASCII letters.
   EXPECT_EQ(result.log, (std::vector<std::string>{names[1], names[2], names[3], names[0]}));
   std::vector<std::uint8_t> bmlPixels(144, 0);
   bmlPixels[0] = 3;  // depth 4 halves 7 to 3
-  EXPECT_EQ(ReadFile(destination), testing::Concat({testing::FrameRecord(2, bmlPixels), SmallBlmRecord(3),
-                                                    SmallBlmRecord(4), SmallBlmRecord(1)}));
+  EXPECT_EQ(ReadFile(destination),
+            test_support::Concat({test_support::FrameRecord(2, bmlPixels), SmallBlmRecord(3),
+                                  SmallBlmRecord(4), SmallBlmRecord(1)}));
 }
 
 // Ten thousand files, a hundred of them movies: every name logged once, in
@@ -191,7 +192,7 @@ TEST(HostileInput, NamesThatAreNotUtf8OrHoldALineFeed) {
 TEST(HostileInput, AFolderOfTenThousandFiles) {
   TempFolder source, target;
   std::vector<std::string> names;
-  testing::Bytes expected;
+  test_support::Bytes expected;
   for (int i = 0; i < 10000; ++i) {
     char name[16];
     // Upper and lower case alternate; the order must not depend on it.
@@ -208,7 +209,7 @@ TEST(HostileInput, AFolderOfTenThousandFiles) {
   }
   const std::string destination = target / "out.bin";
 
-  const RunResult result = testing::Run(source.path().string(), destination);
+  const RunResult result = test_support::Run(source.path().string(), destination);
 
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.log, names);
@@ -217,13 +218,13 @@ TEST(HostileInput, AFolderOfTenThousandFiles) {
 
 // A frame file on a file system that fills up: the system's own number, and
 // the bytes it took are a prefix of the full result.
-class FullFileSystem : public ::testing::Test {
+class FullFileSystem : public testing::Test {
  protected:
   void SetUp() override {
     std::string movie;
     for (int frame = 0; frame < 200; ++frame) movie += SmallBlmFrame(20 * frame);
     WriteFile(source / "a.blm", movie);
-    const RunResult clean = testing::Run(source.path().string(), target / "full.bin");
+    const RunResult clean = test_support::Run(source.path().string(), target / "full.bin");
     ASSERT_EQ(clean.error, "");
     full = ReadFile(target / "full.bin");
     Bytes expected;
@@ -249,7 +250,7 @@ TEST_F(FullFileSystem, SmallTmpfs) {
   } unmount{mountPoint.path().string()};
   const std::string destination = mountPoint / "out.bin";
 
-  const RunResult result = testing::Run(source.path().string(), destination);
+  const RunResult result = test_support::Run(source.path().string(), destination);
 
   EXPECT_EQ(result.error, "E/A-Fehler 28");
   EXPECT_EQ(result.errorNumber, 28);
@@ -263,7 +264,7 @@ TEST_F(FullFileSystem, SmallTmpfs) {
 // /dev/full refuses every byte with ENOSPC.
 TEST_F(FullFileSystem, DevFull) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  const RunResult result = testing::Run(source.path().string(), "/dev/full");
+  const RunResult result = test_support::Run(source.path().string(), "/dev/full");
   EXPECT_EQ(result.error, "E/A-Fehler 28");
   EXPECT_EQ(result.errorNumber, 28);
   EXPECT_EQ(result.log, std::vector<std::string>{"a.blm"});

@@ -95,7 +95,7 @@ BmlRows RandomBmlRows(std::mt19937& random) {
   return rows;
 }
 
-class KernelRows : public ::testing::TestWithParam<Kernel> {
+class KernelRows : public testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
     if (!CanRun(GetParam()))
@@ -201,7 +201,7 @@ TEST_P(KernelRows, ACharacterOutsideZeroToQuestionMarkAnywhereFailsTheBmlRows) {
 // characters, each followed by an LF, and nothing before the first or after
 // the last LF; a read of the page before or after ends the test run.
 TEST_P(KernelRows, NothingBeforeTheRowsOrAfterTheLastLineFeedIsRead) {
-  const testing::GuardedPage page;
+  const test_support::GuardedPage page;
   std::mt19937 random(26);
   for (std::size_t stride = kShortestStride; stride <= kLongestStride; ++stride) {
     const BlmRows rows = RandomBlmRows(random, stride);
@@ -229,14 +229,13 @@ TEST_P(KernelRows, NothingBeforeTheRowsOrAfterTheLastLineFeedIsRead) {
   EXPECT_EQ(pixels, rows.Expected(3));
 }
 
-std::string KernelName(const ::testing::TestParamInfo<Kernel>& info) {
+std::string KernelName(const testing::TestParamInfo<Kernel>& info) {
   static const char* const kNames[] = {"portable", "sse2", "avx2", "avx512bw"};
   return kNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, KernelRows,
-                         ::testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2,
-                                           Kernel::kAvx512bw),
+                         testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw),
                          KernelName);
 
 }  // namespace

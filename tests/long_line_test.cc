@@ -12,11 +12,11 @@
 namespace varnolux {
 namespace {
 
-using testing::LongLineMovie;
-using testing::Told;
+using test_support::LongLineMovie;
+using test_support::Told;
 
 struct Converted {
-  testing::Bytes frames;
+  test_support::Bytes frames;
   std::vector<Told> told;
   std::string error;
 };
@@ -24,7 +24,7 @@ struct Converted {
 Converted ConvertWith(const std::string& folder, const std::string& destination, bool listen, bool warnings,
                       bool referenceOnly) {
   Converted converted;
-  ConvertOptions options = testing::TestOptions();
+  ConvertOptions options = test_support::TestOptions();
   options.diagnostics.warnings = warnings;
   options.paths.referenceOnly = referenceOnly;
   if (listen) {
@@ -40,7 +40,7 @@ Converted ConvertWith(const std::string& folder, const std::string& destination,
   } catch (const ConversionError& error) {
     converted.error = error.Message();
   }
-  converted.frames = testing::ReadFile(destination);
+  converted.frames = test_support::ReadFile(destination);
   return converted;
 }
 
@@ -55,12 +55,12 @@ std::vector<Told> ErrorsOf(const std::vector<Told>& told) {
 // part of a line that a rule looks at.
 TEST(LongLines, GiveWhatTheWholeLineGives) {
   const std::uint64_t run =
-      testing::TestRunSettings().ioBatchSize == 1 ? 3000 : 2 * kDefaultIoBatchSize + 4321;
-  for (const LongLineMovie& movie : testing::LongLineMovies(run)) {
+      test_support::TestRunSettings().ioBatchSize == 1 ? 3000 : 2 * kDefaultIoBatchSize + 4321;
+  for (const LongLineMovie& movie : test_support::LongLineMovies(run)) {
     SCOPED_TRACE(movie.name);
-    testing::TempFolder folder(testing::FastTempParent());
+    test_support::TempFolder folder(test_support::FastTempParent());
     std::filesystem::create_directory(folder.path() / "in");
-    testing::WriteLongLineMovie((folder.path() / "in" / movie.name).string(), movie, run);
+    test_support::WriteLongLineMovie((folder.path() / "in" / movie.name).string(), movie, run);
     const std::string source = (folder.path() / "in").string();
     const std::string destination = folder / "frames.bin";
     const struct {

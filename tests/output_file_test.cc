@@ -12,8 +12,8 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::ReadFile;
+using test_support::Bytes;
+using test_support::ReadFile;
 
 // Lets the system take at most `limit` bytes a write, and from the write
 // numbered `failAt` on (counted from 1) fails or takes nothing.
@@ -39,7 +39,7 @@ class StingyFileSystem : public FileSystemWrapper {
   FileHandle standardOutput = 1;
 };
 
-class OutputFileTest : public ::testing::Test {
+class OutputFileTest : public testing::Test {
  protected:
   // A failed check may leave the frame file open on the stingy file system,
   // which must let go of it while it still exists.
@@ -50,10 +50,10 @@ class OutputFileTest : public ::testing::Test {
     }
   }
 
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string destination = folder / "out.bin";
   StingyFileSystem stingy;
-  ConversionRun run{stingy, testing::TestRunSettings().ioBatchSize};
+  ConversionRun run{stingy, test_support::TestRunSettings().ioBatchSize};
   OutputFile& output = run.Output();
 
   void WriteByte(std::uint8_t byte) { output.Write(std::span(&byte, 1)); }
@@ -65,7 +65,7 @@ TEST_F(OutputFileTest, APartialWriteIsContinued) {
   WriteFrameTicks(output, 1000);
   WriteFramePixels(output, FrameBuffer{});
   output.Close();
-  EXPECT_EQ(ReadFile(destination), testing::FrameRecord(50, std::vector<std::uint8_t>(144, 0)));
+  EXPECT_EQ(ReadFile(destination), test_support::FrameRecord(50, std::vector<std::uint8_t>(144, 0)));
 }
 
 TEST_F(OutputFileTest, AFailingWriteKeepsWhatTheSystemTookAndRaisesItsNumber) {
@@ -126,7 +126,7 @@ TEST_F(OutputFileTest, OpeningAgainDiscardsWhatAnEarlierUseLeftOpen) {
 }
 
 TEST(OutputFile, WritingOutsideARunFails) {
-  OutputFile output(SystemFileSystem(), testing::TestRunSettings().ioBatchSize);
+  OutputFile output(SystemFileSystem(), test_support::TestRunSettings().ioBatchSize);
   ASSERT_FALSE(output.IsOpen());
   const std::uint8_t byte = 0;
   EXPECT_THROW(output.Write(std::span(&byte, 1)), EInOutError);

@@ -23,7 +23,7 @@ namespace varnolux {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 TEST(PosixErrorNumber, MapsErrnoToTheNumbersUsersSee) {
   const struct {
@@ -47,7 +47,7 @@ TEST(PosixErrorNumber, MapsErrnoToTheNumbersUsersSee) {
 TEST(FolderOfPathExists, LooksAtThePartBeforeTheLastSlash) {
   TempFolder folder;
   fs::create_directory(folder.path() / "sub");
-  testing::WriteFile(folder / "file", "");
+  test_support::WriteFile(folder / "file", "");
   fs::create_directory_symlink(folder.path() / "sub", folder.path() / "link");
   fs::create_symlink(folder.path() / "gone", folder.path() / "dangling");
   const struct {
@@ -69,7 +69,7 @@ TEST(FolderOfPathExists, LooksAtThePartBeforeTheLastSlash) {
 
 std::vector<std::string> ListWith(const std::vector<std::string>& names) {
   TempFolder folder;
-  for (const std::string& name : names) testing::WriteFile(folder / name, "");
+  for (const std::string& name : names) test_support::WriteFile(folder / name, "");
   return SystemFileSystem().ListFolder(folder.path().string());
 }
 
@@ -83,7 +83,7 @@ TEST(PosixFileSystem, ListsNamesAsUpperCaseThenByTheirBytes) {
 }
 
 TEST(PosixFileSystem, ListsBytesFrom0x80AsUnsignedAndUnchanged) {
-  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kNamesOfAnyBytes);
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kNamesOfAnyBytes);
       !why.empty())
     GTEST_SKIP() << why;
   // Accented letters are not upper-cased: \xC3\x89 and \xC3\xA9 stay apart.
@@ -93,18 +93,18 @@ TEST(PosixFileSystem, ListsBytesFrom0x80AsUnsignedAndUnchanged) {
 }
 
 TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
-  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kFifosAndSockets);
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kFifosAndSockets);
       !why.empty())
     GTEST_SKIP() << why;
   TempFolder folder;
   const auto at = [&](const char* name) { return folder.path() / name; };
-  testing::WriteFile(folder / "movie.blm", "");
-  testing::WriteFile(folder / ".hidden.blm", "");
-  testing::WriteFile(folder / "no-permissions", "");
+  test_support::WriteFile(folder / "movie.blm", "");
+  test_support::WriteFile(folder / ".hidden.blm", "");
+  test_support::WriteFile(folder / "no-permissions", "");
   fs::permissions(at("no-permissions"), fs::perms::none);
   fs::create_directory(at("sub"));
   fs::create_directory(at(".hidden-folder"));
-  testing::WriteFile(folder / "sub/inner.blm", "");
+  test_support::WriteFile(folder / "sub/inner.blm", "");
   fs::create_directory_symlink(at("sub"), at("link-to-folder"));
   fs::create_symlink(at("movie.blm"), at("link-to-file"));
   fs::create_symlink(at("gone"), at("dangling"));
@@ -129,7 +129,7 @@ TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
 
 TEST(PosixFileSystem, ListsNothingWhereThereIsNoFolder) {
   TempFolder folder;
-  testing::WriteFile(folder / "file", "");
+  test_support::WriteFile(folder / "file", "");
   EXPECT_EQ(SystemFileSystem().ListFolder(folder / "missing"), std::vector<std::string>{});
   EXPECT_EQ(SystemFileSystem().ListFolder(folder / "file"), std::vector<std::string>{});
 }
@@ -142,7 +142,7 @@ struct OpenCase {
 TEST(PosixFileSystem, OpenForReadingFailsWithTheUsersNumber) {
   TempFolder folder;
   fs::create_directory(folder.path() / "sub");
-  testing::WriteFile(folder / "file", "");
+  test_support::WriteFile(folder / "file", "");
   const OpenCase cases[] = {
       {folder / "sub", 5},
       {folder.path().string(), 5},
@@ -155,7 +155,8 @@ TEST(PosixFileSystem, OpenForReadingFailsWithTheUsersNumber) {
     EXPECT_EQ(SystemFileSystem().OpenForReading(c.path, &file), c.number) << c.path;
   }
   const std::string tooLong = folder / std::string(300, 'a');
-  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kLongNameError); !why.empty())
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kLongNameError);
+      !why.empty())
     GTEST_SKIP() << why;
   FileHandle file = -1;
   EXPECT_EQ(SystemFileSystem().OpenForReading(tooLong, &file), 3) << tooLong;
@@ -167,7 +168,7 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
   fs::create_directory(folder.path() / "sub");
   fs::create_directory(folder.path() / "closed");
   fs::permissions(folder.path() / "closed", fs::perms::owner_read | fs::perms::owner_exec);
-  testing::WriteFile(folder / "read-only", "content");
+  test_support::WriteFile(folder / "read-only", "content");
   fs::permissions(folder / "read-only",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const struct {
@@ -180,7 +181,7 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
       {folder / "read-only", 5, true},
       {folder / "closed/frames.bin", 5, true},
   };
-  const testing::AsOrdinaryUser user;
+  const test_support::AsOrdinaryUser user;
   for (const auto& c : cases) {
     if (c.needsPermissions && !user.Active()) continue;
     FileHandle file = -1;
@@ -194,7 +195,7 @@ TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
 TEST(PosixFileSystem, CreatesWritesReadsAndMeasuresAFile) {
   TempFolder folder;
   const std::string path = folder / "frames.bin";
-  testing::WriteFile(path, "old content");
+  test_support::WriteFile(path, "old content");
   FileSystem& system = SystemFileSystem();
   const mode_t previousMask = ::umask(022);
   FileHandle out = -1;
@@ -227,7 +228,7 @@ TEST(PosixFileSystem, CreatesWritesReadsAndMeasuresAFile) {
 }
 
 TEST(PosixFileSystem, OpeningAFifoDoesNotWaitForAWriter) {
-  if (const std::string why = testing::WhySystemCannot(testing::SystemAbility::kFifosAndSockets);
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kFifosAndSockets);
       !why.empty())
     GTEST_SKIP() << why;
   TempFolder folder;

@@ -20,7 +20,7 @@ namespace varnolux {
 namespace {
 
 using namespace std::string_literals;
-using testing::ScopedIoBatchSize;
+using test_support::ScopedIoBatchSize;
 
 struct LineRead {
   std::string line;
@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const LineRead& read) {
 // its end, then checks that one more read fails as reading past the end.
 template <typename ReadLine>
 std::vector<LineRead> ReadAllLinesWith(const std::string& path, ReadLine readLine) {
-  testing::TestConversionRun run;
+  test_support::TestConversionRun run;
   InputFile file(run.Movies(), path);
   std::vector<LineRead> lines;
   while (!file.AtEnd()) {
@@ -74,9 +74,9 @@ std::vector<LineRead> ReadAllLinesOf(const std::string& path) {
 }
 
 std::vector<LineRead> ReadAllLines(std::string_view content) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder / "movie";
-  testing::WriteFile(path, content);
+  test_support::WriteFile(path, content);
   return ReadAllLinesOf(path);
 }
 
@@ -149,10 +149,10 @@ const std::vector<LineCase>& LineCases() {
 }
 
 TEST(ReadMovieLine, SplitsTrimsAndUpperCasesEveryLine) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder / "movie";
   for (const LineCase& c : LineCases()) {
-    testing::WriteFile(path, c.content);
+    test_support::WriteFile(path, c.content);
     // Batch sizes 1 to 9 put every block edge at every place of these short files.
     for (const std::size_t batch :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{6},
@@ -172,12 +172,12 @@ TEST(ReadMovieLine, GivesTheSameLinesAtEveryBlockSize) {
   const char alphabet[] = {'a',  'z',  '`',  '{',  'Z',    ' ',    '\t',   '\r',
                            '\n', '\r', '\n', '\0', '\x7F', '\x80', '\xE1', '\xFF'};
   std::mt19937 random(20261216);
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder / "movie";
   for (int file = 0; file < 200; ++file) {
     std::string content(random() % (file < 100 ? 40 : 400), ' ');
     for (char& c : content) c = alphabet[random() % std::size(alphabet)];
-    testing::WriteFile(path, content);
+    test_support::WriteFile(path, content);
     std::vector<LineRead> oneByOne;
     {
       const ScopedIoBatchSize batchSize(1);
@@ -212,10 +212,10 @@ TEST(ReadMovieLine, ReadsALineLongerThanTheBlock) {
 }
 
 TEST(ReadMovieLine, FailsAtTheEndBeforeAnyEndTest) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder / "empty";
-  testing::WriteFile(path, "");
-  testing::TestConversionRun run;
+  test_support::WriteFile(path, "");
+  test_support::TestConversionRun run;
   InputFile file(run.Movies(), path);
   EXPECT_TRUE(file.AtEnd());
   try {
@@ -233,11 +233,11 @@ TEST(ReadMovieLine, FailsAtTheEndBeforeAnyEndTest) {
 // The end test measures the file when it is made, so bytes appended after a
 // line was read (as the frame file grows when it is its own input) are read.
 TEST(ReadMovieLine, ReadsWhatWasAppendedAfterTheEndTest) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder / "growing";
-  testing::WriteFile(path, "a\nb");
+  test_support::WriteFile(path, "a\nb");
   std::ofstream appender(path, std::ios::binary | std::ios::app);
-  testing::TestConversionRun run;
+  test_support::TestConversionRun run;
   InputFile file(run.Movies(), path);
   EXPECT_EQ(ReadMovieLine(file), "A");
   EXPECT_EQ(ReadMovieLine(file), "B");
@@ -293,7 +293,7 @@ std::ostream& operator<<(std::ostream& out, const ReachedView& view) {
 
 std::vector<ReachedView> ViewsOf(const std::string& path, const LineReach& reach, const LineReach& seenAs,
                                  bool whereItStands) {
-  testing::TestConversionRun run;
+  test_support::TestConversionRun run;
   InputFile file(run.Movies(), path, LetterCase::kUpper, reach);
   std::vector<ReachedView> views;
   while (!file.AtEnd()) {
@@ -316,7 +316,8 @@ std::vector<ReachedView> ViewsOf(const std::string& path, const LineReach& reach
 // searched texts near the head's end, beside each other and split by CR
 // bytes included.
 TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
-  if (testing::TestRunSettings().ioBatchSize == 1) GTEST_SKIP() << "the same run as in the batched suite";
+  if (test_support::TestRunSettings().ioBatchSize == 1)
+    GTEST_SKIP() << "the same run as in the batched suite";
   const LineReach reaches[] = {{.head = 1005, .searched = {"DURATION=", "BITS="}, .after = 201},
                                {.head = 12, .searched = {"DURATION=", "BITS="}, .after = 9},
                                {.head = 201}};
@@ -324,7 +325,7 @@ TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
       "duration=",          "BITS=", "\"",   "12",    "\r", " ", "\t", std::string(1, '\0'),
       std::string(40, ' '), "xyz",   "DURA", "TION=", "B",  "D"};
   std::mt19937 random(20);
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string path = folder / "movie";
   for (int round = 0; round < 20; ++round) {
     std::string movie;
@@ -334,7 +335,7 @@ TEST(ReadMovieLine, ALineKeptAsFarAsTheReachShowsWhatTheWholeLineShows) {
       while (text.size() < length) text += pieces[random() % std::size(pieces)];
       movie += text + (random() % 2 ? "\n" : "\r\n");
     }
-    testing::WriteFile(path, movie);
+    test_support::WriteFile(path, movie);
     for (const LineReach& reach : reaches) {
       for (const std::size_t batch : {std::size_t{3}, std::size_t{64}, std::size_t{500}}) {
         const ScopedIoBatchSize batchSize(batch);

@@ -70,16 +70,16 @@ constexpr int kEndedByBrokenPipe = 128 + SIGPIPE;
 // viewer's output is what it is for: it ends quietly with its reader, as a
 // filter does. Neither takes the parent's disposition for it.
 TEST(StandardStreams, AReaderThatStopsEndsTheViewerButNotTheConverter) {
-  testing::TempFolder work;
+  test_support::TempFolder work;
   std::filesystem::create_directory(work / "movies");
-  testing::WriteFile(work / "movies/a.blm", "@100\n1\n\n\n\n\n\n\n\n");
+  test_support::WriteFile(work / "movies/a.blm", "@100\n1\n\n\n\n\n\n\n\n");
   std::string frames;
-  for (int i = 0; i < 50; ++i) frames += testing::FlatRecord(1, 3);
-  testing::WriteFile(work / "f.bin", frames);
+  for (int i = 0; i < 50; ++i) frames += test_support::FlatRecord(1, 3);
+  test_support::WriteFile(work / "f.bin", frames);
   const std::string frameFile = work / "out.bin";
   // The frames of a run whose log goes to the null device.
   ASSERT_EQ(RunWith(VARNOLUX_CONVERT, {work / "movies", frameFile}, {}).exitStatus, 0);
-  const testing::Bytes expected = testing::ReadFile(frameFile);
+  const test_support::Bytes expected = test_support::ReadFile(frameFile);
   std::filesystem::remove(frameFile);
 
   for (const bool parentIgnores : {false, true}) {
@@ -89,7 +89,7 @@ TEST(StandardStreams, AReaderThatStopsEndsTheViewerButNotTheConverter) {
     const Finished converter = RunWith(VARNOLUX_CONVERT, {work / "movies", frameFile}, setup);
     EXPECT_EQ(converter.exitStatus, 0);
     EXPECT_EQ(converter.standardError, "");
-    EXPECT_EQ(testing::ReadFile(frameFile), expected);
+    EXPECT_EQ(test_support::ReadFile(frameFile), expected);
     std::filesystem::remove(frameFile);
 
     const Finished viewer = RunWith(VARNOLUX_FRAMES, {"show", "--all", "--plain", work / "f.bin"}, setup);
@@ -106,7 +106,7 @@ TEST(StandardStreams, AClosedStandardInputReadsAsAnEmptyOne) {
     std::vector<std::string> arguments;
   } cases[] = {{{"info", "-"}}, {{"check", "-"}}, {{"show", "--plain", "-"}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
     const Finished empty = RunWith(VARNOLUX_FRAMES, c.arguments, {});
     const Finished closed = RunWith(VARNOLUX_FRAMES, c.arguments, {0, false, false});
     EXPECT_EQ(closed.exitStatus, empty.exitStatus);

@@ -10,8 +10,8 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::TempFolder;
+using test_support::Bytes;
+using test_support::TempFolder;
 
 const std::string kProgram = VARNOLUX_CONVERT_EXE;
 
@@ -29,14 +29,15 @@ std::string Movie() {
 std::string ExpectedFrames() {
   std::vector<std::uint8_t> pixels(144, 0);
   pixels[0] = 7;
-  const Bytes frames = testing::Concat({testing::FrameRecord(10, pixels), testing::FrameRecord(13, pixels)});
+  const Bytes frames =
+      test_support::Concat({test_support::FrameRecord(10, pixels), test_support::FrameRecord(13, pixels)});
   return std::string(frames.begin(), frames.end());
 }
 
 TEST(Win32Cli, FramesToStandardOutputAreBytesUnchanged) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", Movie());
-  const auto result = testing::RunProcess(kProgram, {folder.path().string(), "-"}, "");
+  test_support::WriteFile(folder / "a.blm", Movie());
+  const auto result = test_support::RunProcess(kProgram, {folder.path().string(), "-"}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, ExpectedFrames());
   EXPECT_EQ(result.standardError, "a.blm\n");
@@ -46,13 +47,13 @@ TEST(Win32Cli, ArgumentsWithBlanksAndTrailingBackslashesArriveUnchanged) {
   TempFolder folder;
   const std::string movies = folder / "my movies";
   std::filesystem::create_directory(movies);
-  testing::WriteFile(movies + "\\a.blm", Movie());
+  test_support::WriteFile(movies + "\\a.blm", Movie());
   const std::string destination = folder / "frames out.bin";
   // The trailing backslash must not escape the closing quote of the command line.
-  const auto result = testing::RunProcess(kProgram, {movies + "\\", destination}, "");
+  const auto result = test_support::RunProcess(kProgram, {movies + "\\", destination}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "a.blm\n");
-  const Bytes written = testing::ReadFile(destination);
+  const Bytes written = test_support::ReadFile(destination);
   EXPECT_EQ(std::string(written.begin(), written.end()), ExpectedFrames());
 }
 
@@ -71,17 +72,17 @@ TEST(Win32Cli, CodePageNamesPassThroughAsBytes) {
   ::CloseHandle(file);
   ASSERT_TRUE(wrote && written == content.size());
 
-  const auto result = testing::RunProcess(kProgram, {movies + "\\", folder / "out\xE9.bin"}, "");
+  const auto result = test_support::RunProcess(kProgram, {movies + "\\", folder / "out\xE9.bin"}, "");
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "caf\xE9.blm\n");
-  const Bytes frames = testing::ReadFile(folder / "out\xE9.bin");
+  const Bytes frames = test_support::ReadFile(folder / "out\xE9.bin");
   EXPECT_EQ(std::string(frames.begin(), frames.end()), ExpectedFrames());
 }
 
 TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
   TempFolder folder;
   const std::string destination = folder / "nowhere\\out.bin";
-  const auto result = testing::RunProcess(kProgram, {folder.path().string(), destination}, "");
+  const auto result = test_support::RunProcess(kProgram, {folder.path().string(), destination}, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError,
@@ -90,10 +91,10 @@ TEST(Win32Cli, FailureMessageIsWrittenAsItsBytes) {
 
 TEST(Win32Cli, WildcardsInArgumentsAreNotExpanded) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", Movie());
-  testing::WriteFile(folder / "b.blm", Movie());
+  test_support::WriteFile(folder / "a.blm", Movie());
+  test_support::WriteFile(folder / "b.blm", Movie());
   // Expanded, "*.blm" would be two operands and a usage error (status 2).
-  const auto result = testing::RunProcess(kProgram, {"*.blm", "-"}, folder.path().string());
+  const auto result = test_support::RunProcess(kProgram, {"*.blm", "-"}, folder.path().string());
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "");
 }

@@ -17,8 +17,8 @@
 namespace varnolux {
 namespace {
 
-using testing::Bytes;
-using testing::TempFolder;
+using test_support::Bytes;
+using test_support::TempFolder;
 
 // One frame of 100 ms, only the top left pixel lit.
 const std::string kMovie = "@100\r\n1" + std::string(17, '0') + "\r\n" + [] {
@@ -30,7 +30,7 @@ const std::string kMovie = "@100\r\n1" + std::string(17, '0') + "\r\n" + [] {
 Bytes MovieFrame() {
   std::vector<std::uint8_t> pixels(144, 0);
   pixels[0] = 7;
-  return testing::FrameRecord(5, pixels);
+  return test_support::FrameRecord(5, pixels);
 }
 
 Bytes Frames(std::size_t count) {
@@ -63,7 +63,7 @@ void ClearAttributes(const std::string& path) { ::SetFileAttributesA(path.c_str(
 // Windows refuses to create a file anew with normal attributes over a hidden
 // or system one; wine does not.
 bool TruncatesHiddenOrSystemFiles(const std::string& probe, DWORD attribute) {
-  testing::WriteFile(probe, "probe");
+  test_support::WriteFile(probe, "probe");
   AddAttribute(probe, attribute);
   const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -111,7 +111,7 @@ class OtherOpener {
   HANDLE handle_;
 };
 
-using testing::RecordingFileSystem;
+using test_support::RecordingFileSystem;
 
 // A movie at the root of a drive, removed at the end of the test.
 class MovieAtDriveRoot {
@@ -138,7 +138,7 @@ class MovieAtDriveRoot {
 TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
   TempFolder root;
   MakeFolder(root / "input");
-  testing::WriteFile(root / "input\\a.blm", kMovie);
+  test_support::WriteFile(root / "input\\a.blm", kMovie);
   const CurrentDirectory inRoot(root.path().string());
   ASSERT_TRUE(inRoot.changed());
 
@@ -156,14 +156,14 @@ TEST(Win32FolderText, OneTrailingBackslashIsDroppedAndJoinsTheMoviePath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folderText);
     RecordingFileSystem recording;
-    const testing::ScopedFileSystem scoped(recording);
-    const auto result = testing::Run(c.folderText, "VX2.BIN");
+    const test_support::ScopedFileSystem scoped(recording);
+    const auto result = test_support::Run(c.folderText, "VX2.BIN");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.folderTexts, c.shownFolderTexts);
     EXPECT_EQ(recording.listed, std::vector<std::string>{c.listedFolder});
     EXPECT_EQ(recording.opened, std::vector<std::string>{c.listedFolder + "\\a.blm"});
     EXPECT_EQ(result.log, std::vector<std::string>{"a.blm"});
-    EXPECT_EQ(testing::ReadFile(root / "VX2.BIN"), MovieFrame());
+    EXPECT_EQ(test_support::ReadFile(root / "VX2.BIN"), MovieFrame());
   }
 }
 
@@ -191,8 +191,8 @@ TEST(Win32FolderText, DriveRootAndSingleBackslashListTheRoot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folderText);
     RecordingFileSystem recording;
-    const testing::ScopedFileSystem scoped(recording);
-    const auto result = testing::Run(c.folderText, folder / "frames.bin");
+    const test_support::ScopedFileSystem scoped(recording);
+    const auto result = test_support::Run(c.folderText, folder / "frames.bin");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.folderTexts, c.shownFolderTexts);
     EXPECT_EQ(recording.listed, std::vector<std::string>{c.folder});
@@ -211,7 +211,7 @@ TEST(Win32Listing, SkipsHiddenSystemAndFoldersKeepsReadOnlyAndArchive) {
   TempFolder folder;
   for (const char* name :
        {"plain.blm", "notes.txt", "hidden.blm", "system.blm", "readonly.blm", "archived.txt"})
-    testing::WriteFile(folder / name, kMovie);
+    test_support::WriteFile(folder / name, kMovie);
   MakeFolder(folder / "sub.blm");
   if (!AddAttribute(folder / "hidden.blm", FILE_ATTRIBUTE_HIDDEN) ||
       !AddAttribute(folder / "system.blm", FILE_ATTRIBUTE_SYSTEM)) {
@@ -221,13 +221,13 @@ TEST(Win32Listing, SkipsHiddenSystemAndFoldersKeepsReadOnlyAndArchive) {
   ASSERT_TRUE(AddAttribute(folder / "archived.txt", FILE_ATTRIBUTE_ARCHIVE));
 
   const TempFolder out;
-  const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+  const auto result = test_support::Run(folder.path().string(), out / "frames.bin");
   ClearAttributes(folder / "readonly.blm");
   EXPECT_EQ(result.error, "");
   // The order is the system's own; which names pass is the point here.
   EXPECT_EQ(Sorted(result.log),
             (std::vector<std::string>{"archived.txt", "notes.txt", "plain.blm", "readonly.blm"}));
-  EXPECT_EQ(testing::ReadFile(out / "frames.bin"), Frames(2));
+  EXPECT_EQ(test_support::ReadFile(out / "frames.bin"), Frames(2));
 }
 
 TEST(Win32Listing, MissingFolderOrFilesAndBadMasksListNothing) {
@@ -236,17 +236,17 @@ TEST(Win32Listing, MissingFolderOrFilesAndBadMasksListNothing) {
   MakeFolder(folder / "only folders\\inner.blm");
   for (const std::string& text : {folder / "missing", folder / "only folders", std::string("<|>")}) {
     SCOPED_TRACE(text);
-    const auto result = testing::Run(text, folder / "frames.bin");
+    const auto result = test_support::Run(text, folder / "frames.bin");
     EXPECT_EQ(result.error, "");
     EXPECT_TRUE(result.log.empty());
-    EXPECT_EQ(testing::ReadFile(folder / "frames.bin"), Bytes{});
+    EXPECT_EQ(test_support::ReadFile(folder / "frames.bin"), Bytes{});
   }
 }
 
 // The numbers are the system's own codes, with the texts users know.
 TEST(Win32ErrorNumbers, FailedOpensOfMoviesAndDestinations) {
   TempFolder folder;
-  testing::WriteFile(folder / "movie.blm", kMovie);
+  test_support::WriteFile(folder / "movie.blm", kMovie);
   MakeFolder(folder / "sub");
   const struct {
     std::string what;
@@ -264,13 +264,13 @@ TEST(Win32ErrorNumbers, FailedOpensOfMoviesAndDestinations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.movie.empty()) {
-      const auto result = testing::Run(folder.path().string(), c.destination);
+      const auto result = test_support::Run(folder.path().string(), c.destination);
       EXPECT_EQ(result.errorNumber, c.number);
       EXPECT_EQ(result.error, c.message);
       EXPECT_TRUE(result.log.empty());
     } else {
       try {
-        testing::ConvertOne(ConvertBlmFile, c.movie, c.destination);
+        test_support::ConvertOne(ConvertBlmFile, c.movie, c.destination);
         ADD_FAILURE() << "no error";
       } catch (const EInOutError& error) {
         EXPECT_EQ(error.Number(), c.number);
@@ -282,13 +282,13 @@ TEST(Win32ErrorNumbers, FailedOpensOfMoviesAndDestinations) {
 
 TEST(Win32ErrorNumbers, FileHeldWithoutSharingGives32) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", kMovie);
-  testing::WriteFile(folder / "b.blm", kMovie);
+  test_support::WriteFile(folder / "a.blm", kMovie);
+  test_support::WriteFile(folder / "b.blm", kMovie);
   const TempFolder out;
   {
     const OtherOpener holder(out / "frames.bin", GENERIC_READ | GENERIC_WRITE, 0);
     ASSERT_TRUE(holder.opened());
-    const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+    const auto result = test_support::Run(folder.path().string(), out / "frames.bin");
     EXPECT_EQ(result.errorNumber, 32);
     EXPECT_EQ(result.error, "E/A-Fehler 32");
     EXPECT_TRUE(result.log.empty());
@@ -297,12 +297,12 @@ TEST(Win32ErrorNumbers, FileHeldWithoutSharingGives32) {
     // The first movie converts; the second, held, ends the run with its name logged.
     const OtherOpener holder(folder / "b.blm", GENERIC_READ | GENERIC_WRITE, 0);
     ASSERT_TRUE(holder.opened());
-    const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+    const auto result = test_support::Run(folder.path().string(), out / "frames.bin");
     EXPECT_EQ(result.errorNumber, 32);
     EXPECT_EQ(result.error, "E/A-Fehler 32");
     ASSERT_FALSE(result.log.empty());
     EXPECT_EQ(result.log.back(), "b.blm");
-    EXPECT_EQ(testing::ReadFile(out / "frames.bin"), Frames(result.log.size() - 1));
+    EXPECT_EQ(test_support::ReadFile(out / "frames.bin"), Frames(result.log.size() - 1));
   }
 }
 
@@ -311,24 +311,24 @@ TEST(Win32ErrorNumbers, HiddenOrSystemDestinationIsRefused) {
   for (const DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}}) {
     SCOPED_TRACE(attribute);
     const std::string destination = folder / ("out" + std::to_string(attribute) + ".bin");
-    testing::WriteFile(destination, "kept");
+    test_support::WriteFile(destination, "kept");
     if (!AddAttribute(destination, attribute)) GTEST_SKIP() << "this file system does not keep the attribute";
     if (TruncatesHiddenOrSystemFiles(folder / "probe.bin", attribute)) {
       ClearAttributes(destination);
       GTEST_SKIP() << "this system empties a hidden or system file created anew with normal attributes "
                       "(wine does; Windows refuses with 5)";
     }
-    const auto result = testing::Run(folder.path().string(), destination);
+    const auto result = test_support::Run(folder.path().string(), destination);
     ClearAttributes(destination);
     EXPECT_EQ(result.errorNumber, 5);
-    EXPECT_EQ(testing::ReadFile(destination), (Bytes{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(test_support::ReadFile(destination), (Bytes{'k', 'e', 'p', 't'}));
   }
 }
 
 TEST(Win32ErrorNumbers, ReadOnlyDestinationIsRefused) {
   TempFolder folder;
   const std::string destination = folder / "out.bin";
-  testing::WriteFile(destination, "kept");
+  test_support::WriteFile(destination, "kept");
   ASSERT_TRUE(AddAttribute(destination, FILE_ATTRIBUTE_READONLY));
   const OtherOpener writer(destination, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (writer.opened()) {
@@ -336,7 +336,7 @@ TEST(Win32ErrorNumbers, ReadOnlyDestinationIsRefused) {
     GTEST_SKIP() << "read-only files can be opened for writing here (wine running as root ignores the "
                     "attribute): needs a non-root user";
   }
-  const auto result = testing::Run(folder.path().string(), destination);
+  const auto result = test_support::Run(folder.path().string(), destination);
   ClearAttributes(destination);
   EXPECT_EQ(result.errorNumber, 5);
   EXPECT_EQ(result.error, "Dateizugriff verweigert");
@@ -358,34 +358,34 @@ class StandardOutputReplaced {
 
 TEST(Win32StandardOutput, EmptyDestinationWritesToTheStandardOutputHandle) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", kMovie);
+  test_support::WriteFile(folder / "a.blm", kMovie);
   const TempFolder out;
   const std::string frames = out / "stdout.bin";
-  testing::RunResult result;
+  test_support::RunResult result;
   bool leftOpen = false;
   {
     const OtherOpener file(frames, GENERIC_WRITE, FILE_SHARE_READ);
     ASSERT_TRUE(file.opened());
     const StandardOutputReplaced replaced(file.get());
-    result = testing::Run(folder.path().string(), "");
+    result = test_support::Run(folder.path().string(), "");
     DWORD written = 0;
     leftOpen = ::WriteFile(file.get(), "!", 1, &written, nullptr) && written == 1;
   }
   EXPECT_EQ(result.error, "");
   EXPECT_TRUE(leftOpen) << "the run closed the standard output handle";
-  EXPECT_EQ(testing::ReadFile(frames), testing::Concat({MovieFrame(), Bytes{'!'}}));
+  EXPECT_EQ(test_support::ReadFile(frames), test_support::Concat({MovieFrame(), Bytes{'!'}}));
 }
 
 // A process without standard output: the first byte written fails with
 // ERROR_INVALID_HANDLE; a run that writes nothing ends normally.
 TEST(Win32StandardOutput, MissingStandardOutputFailsAtTheFirstByteWith6) {
   TempFolder folder;
-  testing::WriteFile(folder / "notes.txt", "not a movie");
+  test_support::WriteFile(folder / "notes.txt", "not a movie");
   const StandardOutputReplaced replaced(nullptr);
-  const auto nothingWritten = testing::Run(folder.path().string(), "");
+  const auto nothingWritten = test_support::Run(folder.path().string(), "");
   EXPECT_EQ(nothingWritten.error, "");
-  testing::WriteFile(folder / "a.blm", kMovie);
-  const auto failed = testing::Run(folder.path().string(), "");
+  test_support::WriteFile(folder / "a.blm", kMovie);
+  const auto failed = test_support::Run(folder.path().string(), "");
   EXPECT_EQ(failed.errorNumber, 6);
   EXPECT_EQ(failed.error, "E/A-Fehler 6");
   EXPECT_EQ(failed.log, (std::vector<std::string>{"a.blm"}));
@@ -405,30 +405,30 @@ TEST(Win32Sharing, MovieHeldByAnotherProgramConverts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    testing::WriteFile(folder / "a.blm", kMovie);
+    test_support::WriteFile(folder / "a.blm", kMovie);
     const TempFolder out;
     const OtherOpener holder(folder / "a.blm", c.access, c.sharing);
     ASSERT_TRUE(holder.opened());
-    const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+    const auto result = test_support::Run(folder.path().string(), out / "frames.bin");
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(testing::ReadFile(out / "frames.bin"), MovieFrame());
+    EXPECT_EQ(test_support::ReadFile(out / "frames.bin"), MovieFrame());
   }
 }
 
 // The destination stays open for writing while the run reads it as a movie.
 TEST(Win32Sharing, DestinationInsideTheFolderIsReadAsAMovie) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", kMovie);
-  const auto result = testing::Run(folder.path().string(), folder / "z.blm");
+  test_support::WriteFile(folder / "a.blm", kMovie);
+  const auto result = test_support::Run(folder.path().string(), folder / "z.blm");
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(Sorted(result.log), (std::vector<std::string>{"a.blm", "z.blm"}));
   // Read as a movie, the frame bytes are one line of control bytes: ignored.
-  EXPECT_EQ(testing::ReadFile(folder / "z.blm"), MovieFrame());
+  EXPECT_EQ(test_support::ReadFile(folder / "z.blm"), MovieFrame());
 }
 
 TEST(Win32Sharing, ReadOnlyMovieConverts) {
   TempFolder folder;
-  testing::WriteFile(folder / "a.blm", kMovie);
+  test_support::WriteFile(folder / "a.blm", kMovie);
   ASSERT_TRUE(AddAttribute(folder / "a.blm", FILE_ATTRIBUTE_READONLY));
   {
     const OtherOpener writer(folder / "a.blm", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -439,10 +439,10 @@ TEST(Win32Sharing, ReadOnlyMovieConverts) {
     }
   }
   const TempFolder out;
-  const auto result = testing::Run(folder.path().string(), out / "frames.bin");
+  const auto result = test_support::Run(folder.path().string(), out / "frames.bin");
   ClearAttributes(folder / "a.blm");
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(testing::ReadFile(out / "frames.bin"), MovieFrame());
+  EXPECT_EQ(test_support::ReadFile(out / "frames.bin"), MovieFrame());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace varnolux {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 using win32::ErrorBox;
 
 // Puts a file system in place for the form's runs while it lives.
@@ -54,7 +54,7 @@ std::string MovieFrame() {
 
 std::string ReadAll(const std::string& path) {
   if (!std::filesystem::exists(path)) return "(missing)";
-  const testing::Bytes bytes = testing::ReadFile(path);
+  const test_support::Bytes bytes = test_support::ReadFile(path);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -117,7 +117,7 @@ class ListingWatcher : public FileSystemWrapper {
   HWND field_;
 };
 
-class Win32Window : public ::testing::Test {
+class Win32Window : public testing::Test {
  protected:
   void SetUp() override {
     previousFolder_ = std::filesystem::current_path();
@@ -168,8 +168,8 @@ class Win32Window : public ::testing::Test {
 
   void PrepareInput() {
     std::filesystem::create_directory("input");
-    testing::WriteFile("input\\a.blm", kMovie);
-    testing::WriteFile("input\\b.txt", "not a movie\n");
+    test_support::WriteFile("input\\a.blm", kMovie);
+    test_support::WriteFile("input\\b.txt", "not a movie\n");
   }
 
   TempFolder folder_;
@@ -195,9 +195,9 @@ TEST_F(Win32Window, FormIsLaidOutAsTheTableAt96PixelsPerInch) {
     HWND control = GetDlgItem(form_->Handle(), 100 + static_cast<int>(&entry - ui::kControls.data()));
     ASSERT_TRUE(control);
     const ui::FormRect rect = RectInClient(control, form_->Handle());
-    ::testing::Test::RecordProperty(std::string(entry.name),
-                                    std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
-                                        std::to_string(rect.width) + "x" + std::to_string(rect.height));
+    testing::Test::RecordProperty(std::string(entry.name),
+                                  std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                                      std::to_string(rect.width) + "x" + std::to_string(rect.height));
     if (entry.kind == ui::ControlKind::kLabel) {
       // Sized to the caption in the font at hand, placed as designed.
       EXPECT_EQ(rect.left, entry.rect.left);
@@ -415,7 +415,7 @@ TEST_F(Win32Window, FailedRunShowsOneOwnedBoxAndKeepsWhatItHad) {
     shown_.clear();
     SetWindowTextA(form_->Edit1, ".\\input\\");
     SetWindowTextA(form_->Memo1, "");
-    testing::WriteFile("input\\a.blm", c.movie);
+    test_support::WriteFile("input\\a.blm", c.movie);
     SetWindowTextA(form_->Edit2, c.destination);
     SetFocus(form_->Button1);
     Press(VK_RETURN);
@@ -428,7 +428,7 @@ TEST_F(Win32Window, FailedRunShowsOneOwnedBoxAndKeepsWhatItHad) {
     EXPECT_EQ(Text(form_->Edit2), c.destination);
   }
   // The window stays usable: the next run, with the mistakes mended, succeeds.
-  testing::WriteFile("input\\a.blm", kMovie);
+  test_support::WriteFile("input\\a.blm", kMovie);
   SetWindowTextA(form_->Edit2, "VX2.BIN");
   shown_.clear();
   Press(VK_RETURN);
@@ -502,7 +502,7 @@ TEST_F(Win32Window, TitleOfThisProgram) { EXPECT_EQ(win32::ApplicationTitle(), L
 
 /// The program itself, started under another name: its error box, its
 /// manifest and icon, and its end.
-class Win32Program : public ::testing::Test {
+class Win32Program : public testing::Test {
  protected:
   struct Started {
     PROCESS_INFORMATION process{};

@@ -5,18 +5,15 @@
 #include "conversion/errors.h"
 #include "conversion/movie_bytes.h"
 #include "frames/file_error.h"
+#include "platform/error_numbers.h"
 #include "web/browser_imports.h"
 
 namespace varnolux::web {
 namespace {
 
-// The numbers a run shows for what the page cannot do.
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
 // A file the browser no longer lets the page read (changed or removed since
 // it was given): an I/O error of the device, as the system's EIO.
-constexpr int kReadFailed = 31;
+constexpr int kReadFailed = kGeneralFailure;
 
 std::string UpperCased(std::string text) {
   for (char& byte : text) byte = UpperCase(byte);

@@ -19,6 +19,7 @@
 #include "frames/memory_source.h"
 #include "frames/picture_decoders.h"
 #include "frames/picture_options.h"
+#include "platform/error_numbers.h"
 #include "ui/convert_action.h"
 #include "ui/form_rules.h"
 #include "web/browser_file_system.h"
@@ -81,7 +82,7 @@ class RecordSource final : public frames::ByteSource {
     const std::size_t want = std::min(bytes.size(), left_);
     if (want == 0) return 0;
     const int read = varnolux_read(slot_, offset_, bytes.data(), want);
-    if (read < 0) throw frames::FileError(InOutErrorMessage(31));
+    if (read < 0) throw frames::FileError(InOutErrorMessage(kGeneralFailure));
     offset_ += read;
     left_ -= static_cast<std::size_t>(read);
     return static_cast<std::size_t>(read);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/blm_rules.h"
 #include "conversion/fast/line_feed_pattern.h"
 #include "conversion/frame_rows.h"
 #include "conversion/input_file.h"
@@ -18,12 +19,6 @@ namespace varnolux {
 /// one to nine digits (and a CR before the LF) opens a frame whose duration
 /// they are, read in one pass. Any other line is read as ReadMovieLine
 /// reads it, for the rules to decide.
-struct BlmLine {
-  enum Kind { kPassedOver, kPlainFrame, kOther };
-  Kind kind = kOther;
-  std::int32_t duration = 0;  // of a plain frame line
-  std::string_view text;      // of another line
-};
 BlmLine ReadBlmLineWhereItStands(InputFile& input);
 
 /// Reads the eight row lines of a BLM frame and stores their pixels, the

@@ -11,7 +11,6 @@
 #include "conversion/fast/word_digits.h"
 #include "conversion/movie_bytes.h"
 #include "conversion/parse_integer.h"
-#include "conversion/read_movie_line.h"
 
 namespace varnolux {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "conversion/convert_bml.h"
+#include "conversion/bml_rules.h"
 #include "conversion/fast/line_feed_pattern.h"
 #include "conversion/frame.h"
 #include "conversion/input_file.h"

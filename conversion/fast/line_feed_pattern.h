@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/fast/block_index.h"
+#include "conversion/block_index.h"
 
 namespace varnolux {
 

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <deque>
-
 #include "frames/commands/input_options.h"
 #include "frames/lamp_picture.h"
 #include "frames/movie_input.h"
@@ -17,11 +15,9 @@ namespace {
 
 // Every command reads every kind of input: its options and their help are added to each.
 std::vector<Command> ReadingEveryInput(std::vector<Command> commands) {
-  static std::deque<std::string> usages;
   for (Command& command : commands) {
     command.options = WithInputOptions(command.options);
-    usages.push_back(std::string(command.usage) + std::string(kInputHelp));
-    command.usage = usages.back();
+    command.usage += kInputHelp;
   }
   return commands;
 }

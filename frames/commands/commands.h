@@ -13,7 +13,7 @@ namespace varnolux::frames {
 /// A subcommand of varnolux-frames.
 struct Command {
   std::string_view name;
-  std::string_view usage;  // the text of --help
+  std::string usage;  // the text of --help
   OptionSet options;
   int (*run)(const Arguments& arguments);
 };

@@ -1,6 +1,6 @@
 #include "tests/support/fault_file_system.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 std::string_view FileCallName(FileCall call) {
   switch (call) {
@@ -126,4 +126,4 @@ std::vector<std::string> FaultFileSystem::ListFolder(const std::string& folder) 
   return target().ListFolder(folder);
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -11,7 +11,7 @@
 
 #include "platform/file_system.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// The calls of a run that the fault file system counts: every call that can
 /// fail, and the listing.
@@ -92,4 +92,4 @@ class FaultFileSystem : public FileSystemWrapper {
   std::set<std::string, std::less<>> knownPaths_;  // never shrinks, so records stay valid
 };
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

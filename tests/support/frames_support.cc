@@ -1,6 +1,6 @@
 #include "tests/support/frames_support.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 std::string Record(std::uint16_t ticks, const std::function<std::uint8_t(int column, int row)>& pixel) {
   std::string record{static_cast<char>(ticks & 0xFF), static_cast<char>(ticks >> 8)};
@@ -17,4 +17,4 @@ ProcessResult RunFrames(const std::vector<std::string>& arguments, const std::st
   return RunProcess(VARNOLUX_FRAMES, arguments, workingFolder);
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -9,7 +9,7 @@
 
 #include "tests/support/run_process.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// A record of 146 bytes: the ticks low byte first, then pixel(column, row)
 /// column by column.
@@ -20,4 +20,4 @@ std::string FlatRecord(std::uint16_t ticks, std::uint8_t level);
 /// Runs varnolux-frames with the arguments in the folder.
 ProcessResult RunFrames(const std::vector<std::string>& arguments, const std::string& workingFolder = "");
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// One page of memory between two that the process may not touch: a read of
 /// the byte before Bytes() or of the byte at Bytes() + Size() ends the
@@ -23,4 +23,4 @@ class GuardedPage {
   char* bytes_ = nullptr;
 };
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

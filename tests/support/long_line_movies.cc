@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 namespace {
 
 // A frame record from its rows, one digit a pixel value.
@@ -120,4 +120,4 @@ void WriteLongLineMovie(const std::string& path, const LongLineMovie& movie, std
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

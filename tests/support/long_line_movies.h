@@ -7,7 +7,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// One thing a run with warnings tells about a movie.
 struct Told {
@@ -38,4 +38,4 @@ std::vector<LongLineMovie> LongLineMovies(std::uint64_t runLength);
 /// Writes the movie with its run, which the file system may leave sparse.
 void WriteLongLineMovie(const std::string& path, const LongLineMovie& movie, std::uint64_t runLength);
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

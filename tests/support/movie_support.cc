@@ -7,7 +7,7 @@
 
 #include "conversion/errors.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 ScopedIoBatchSize::ScopedIoBatchSize(std::size_t bytes) : previous_(TestRunSettings().ioBatchSize) {
   TestRunSettings().ioBatchSize = bytes;
@@ -81,4 +81,4 @@ PixelRows DigitRows(const std::array<std::string_view, 8>& rows) {
   return values;
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -10,7 +10,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// Sets the I/O batch size of the test run settings for the lifetime of this
 /// object, so that a test can make lines straddle the blocks that the input
@@ -59,4 +59,4 @@ Bytes FrameOfRows(std::uint16_t ticks, const PixelRows& rows);
 /// Rows written as digits, one character per pixel value ("7" is 7).
 PixelRows DigitRows(const std::array<std::string_view, 8>& rows);
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// Root may read and write any file, so a test of permissions takes, for
 /// the lifetime of this object, the file system rights of an ordinary user
@@ -20,4 +20,4 @@ class AsOrdinaryUser {
   bool active_ = false;
 };
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

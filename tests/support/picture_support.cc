@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <stdexcept>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 namespace {
 
 extern "C" int AppendGifBytes(GifFileType* gif, const GifByteType* bytes, int size) {
@@ -125,4 +125,4 @@ std::string MakePng(int width, int height, int colourType, const std::vector<std
   return bytes;
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 using Colour = std::array<std::uint8_t, 3>;
 
@@ -47,4 +47,4 @@ std::string GreyPng(int width, int height, Grey grey) {
   return MakePng(width, height, 0, samples);
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

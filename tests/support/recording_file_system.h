@@ -5,7 +5,7 @@
 
 #include "platform/file_system.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// Records the folder each listing is of and the path of each movie opened,
 /// passing every call on to the system.
@@ -23,4 +23,4 @@ class RecordingFileSystem : public FileSystemWrapper {
   std::vector<std::string> opened, listed;
 };
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 struct ProcessResult {
   int exitStatus = -1;
@@ -16,4 +16,4 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingFolder);
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

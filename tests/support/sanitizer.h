@@ -1,6 +1,6 @@
 #pragma once
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// Whether the tests run under AddressSanitizer, which needs far more memory
 /// and time for very large inputs.
@@ -16,4 +16,4 @@ inline constexpr bool kUnderAddressSanitizer = false;
 inline constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 enum class SystemAbility {
   kFifosAndSockets,  // named pipes that block, and Unix sockets
@@ -18,4 +18,4 @@ enum class SystemAbility {
 /// Empty when the system can; otherwise why it cannot.
 std::string WhySystemCannot(SystemAbility ability);
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

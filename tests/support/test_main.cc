@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--io-batch=")) {
       // Every run that the tests make is handed this size.
-      varnolux::testing::TestRunSettings().ioBatchSize = std::strtoul(argv[i] + 11, nullptr, 10);
+      varnolux::test_support::TestRunSettings().ioBatchSize = std::strtoul(argv[i] + 11, nullptr, 10);
     }
   }
   return RUN_ALL_TESTS();

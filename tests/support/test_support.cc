@@ -12,7 +12,7 @@
 #include "conversion/errors.h"
 #include "conversion/output_file.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
 
@@ -121,4 +121,4 @@ void ConvertOne(MovieConverter convert, const std::string& movie, const std::str
   run.Output().Close();
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

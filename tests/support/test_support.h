@@ -11,7 +11,7 @@
 #include "conversion/io_batch.h"
 #include "platform/file_system.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -96,4 +96,4 @@ using MovieConverter = void (*)(ConversionRun& run, const std::string& path);
 /// around it.
 void ConvertOne(MovieConverter convert, const std::string& movie, const std::string& destination);
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

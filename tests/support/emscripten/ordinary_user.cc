@@ -2,10 +2,10 @@
 // its user; there is no other to take, so permission tests skip.
 #include "tests/support/ordinary_user.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 AsOrdinaryUser::AsOrdinaryUser() = default;
 AsOrdinaryUser::~AsOrdinaryUser() = default;
 bool AsOrdinaryUser::Active() const { return active_; }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

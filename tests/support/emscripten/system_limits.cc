@@ -2,7 +2,7 @@
 // NODERAWFS, and the build has no threads.
 #include "tests/support/system_limits.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 std::string WhySystemCannot(SystemAbility ability) {
   switch (ability) {
@@ -18,4 +18,4 @@ std::string WhySystemCannot(SystemAbility ability) {
   return {};
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

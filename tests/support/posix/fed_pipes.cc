@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 namespace {
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -119,4 +119,4 @@ LimitedRun RunFedFromPipe(const std::string& program, const std::vector<std::str
   return run;
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

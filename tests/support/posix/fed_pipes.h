@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 /// A named pipe at the path, made here, that a thread of its own feeds once:
 /// it opens the pipe as soon as a reader has, writes the bytes and closes
@@ -40,4 +40,4 @@ struct LimitedRun {
 LimitedRun RunFedFromPipe(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& standardInput, std::chrono::seconds limit);
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -5,7 +5,7 @@
 
 #include "tests/support/guarded_page.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 GuardedPage::GuardedPage() : size_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
   void* const region = ::mmap(nullptr, 3 * size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -20,4 +20,4 @@ GuardedPage::GuardedPage() : size_(static_cast<std::size_t>(::sysconf(_SC_PAGESI
 
 GuardedPage::~GuardedPage() { ::munmap(region_, 3 * size_); }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -3,7 +3,7 @@
 
 #include "tests/support/movie_support.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 int OpenDescriptorCount() {
   std::error_code error;
@@ -12,4 +12,4 @@ int OpenDescriptorCount() {
   return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator()));
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

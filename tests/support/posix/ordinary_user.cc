@@ -3,7 +3,7 @@
 
 #include "tests/support/ordinary_user.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 namespace {
 constexpr uid_t kNobody = 65534;
 }
@@ -20,4 +20,4 @@ AsOrdinaryUser::~AsOrdinaryUser() {
 
 bool AsOrdinaryUser::Active() const { return active_ || ::geteuid() != 0; }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

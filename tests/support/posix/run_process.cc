@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 namespace {
 
 struct Pipe {
@@ -76,4 +76,4 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -4,7 +4,7 @@
 
 #include "tests/support/guarded_page.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 GuardedPage::GuardedPage() {
   SYSTEM_INFO system{};
@@ -22,4 +22,4 @@ GuardedPage::GuardedPage() {
 
 GuardedPage::~GuardedPage() { VirtualFree(region_, 0, MEM_RELEASE); }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -2,7 +2,7 @@
 
 #include "tests/support/movie_support.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 // Every kernel handle of the process counts, files among them. Wine keeps
 // that count without the file handles, so there it cannot tell.
@@ -13,4 +13,4 @@ int OpenDescriptorCount() {
   return static_cast<int>(count);
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

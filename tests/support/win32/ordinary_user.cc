@@ -1,6 +1,6 @@
 #include "tests/support/ordinary_user.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 
 // A thread cannot take another user's rights for a moment here, and whether
 // the read-only attribute holds depends on who runs the tests (wine running
@@ -9,4 +9,4 @@ AsOrdinaryUser::AsOrdinaryUser() = default;
 AsOrdinaryUser::~AsOrdinaryUser() = default;
 bool AsOrdinaryUser::Active() const { return false; }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

@@ -5,7 +5,7 @@
 
 #include "tests/support/run_process.h"
 
-namespace varnolux::testing {
+namespace varnolux::test_support {
 namespace {
 
 class OwnedHandle {
@@ -112,4 +112,4 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-}  // namespace varnolux::testing
+}  // namespace varnolux::test_support

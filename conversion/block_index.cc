@@ -1,4 +1,4 @@
-#include "conversion/fast/block_index.h"
+#include "conversion/block_index.h"
 
 namespace varnolux {
 

@@ -12,6 +12,9 @@ CROSS_LIBRARIES := libgif-dev libpng-dev zlib1g-dev libstdc++6 libgtest-dev libg
 ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user-static $(addsuffix :arm64,$(CROSS_LIBRARIES))
 ARMHF_PACKAGES := g++-arm-linux-gnueabihf qemu-user-static $(addsuffix :armhf,$(CROSS_LIBRARIES))
 # The Debian package and its checks; the Windows installer.
+# The page: Debian's emscripten and chromium; node and npm are those of the
+# machine (Debian's nodejs when none is there), npm only when it is missing.
+WEB_PACKAGES := emscripten chromium python3 dpkg-dev googletest
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
 WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
@@ -23,6 +26,7 @@ FUZZ_RSS_MB ?= 512
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture text
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \
+        web run-web test-web bench-web deps-web deps-web-npm \
         build-arm64 build-armhf test-arm64 test-armhf package-arm64 package-armhf test-package-arm64 test-package-armhf \
         deps-build deps-test deps-fuzz deps-bench deps-windows deps-package deps-package-windows deps-arm64 deps-armhf clean
 
@@ -135,6 +139,36 @@ package-arm64 package-armhf: package-%: deps-build deps-package deps-%
 test-package-arm64 test-package-armhf: test-package-%: package-% package
 	scripts/test-foreign-package build/package-$* build/package
 
+# The page in build/web/web/site/: the wasm, its loader and the page's own
+# files, ready for any static host.
+WEB_SITE := build/web/web/site
+export NODE_PATH ?= /usr/share/nodejs
+web: deps-build deps-web
+	cmake --preset web
+	cmake --build --preset web
+	@echo "The page is in $(WEB_SITE)/"
+
+# Serves the page on 127.0.0.1 (WEB_PORT, 8030 unless told), as a static host would.
+WEB_PORT ?= 8030
+run-web: web
+	python3 scripts/serve-web $(WEB_SITE) $(WEB_PORT)
+
+# The page in headless chromium against the native programs of this commit,
+# then the conversion suite in WebAssembly under node.
+test-web: web deps-web-npm deps-test
+	cmake --preset ci
+	cmake --build --preset ci --target varnolux-convert varnolux-frames
+	cd web && VARNOLUX_SCREENSHOT=$(CURDIR)/docs/web-page.png node --test --test-concurrency=1 tests/page.test.mjs
+	cmake --build --preset web-tests
+	ctest --preset web
+
+# The page's conversion of the corpus of make bench in headless chromium,
+# beside the native portable and widest kernels.
+bench-web: web deps-web-npm deps-bench
+	cmake --preset bench
+	cmake --build --preset bench
+	cd web && node tests/bench_page.mjs $(CURDIR)/build/bench
+
 # The Debian package, in build/package/.
 package: deps-build deps-package
 	cmake --preset package
@@ -179,6 +213,17 @@ deps-windows:
 deps-arm64 deps-armhf: deps-%:
 	@scripts/add-architecture $*
 	@scripts/install-packages $(if $(filter arm64,$*),$(ARM64_PACKAGES),$(ARMHF_PACKAGES))
+
+deps-web:
+	@command -v node >/dev/null || scripts/install-packages nodejs
+	@scripts/install-packages $(WEB_PACKAGES)
+
+# playwright-core as the lockfile pins it; it never downloads a browser.
+deps-web-npm: deps-web
+	@command -v npm >/dev/null || scripts/install-packages npm
+	@if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then \
+	  cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; \
+	fi
 
 deps-package:
 	@scripts/install-packages $(PACKAGE_PACKAGES)

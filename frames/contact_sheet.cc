@@ -30,8 +30,11 @@ void SheetPainter::Paint(int y, std::span<std::uint8_t> row) {
   const std::uint64_t within = static_cast<std::uint64_t>(y) % pitch;
   const std::uint64_t gridRow = static_cast<std::uint64_t>(y) / pitch;
   if (within < layout_.gap || gridRow >= layout_.rows) return;
-  const std::uint64_t first = std::min<std::uint64_t>(gridRow * layout_.columns, frames_.size());
-  const std::uint64_t count = std::min<std::uint64_t>(layout_.columns, frames_.size() - first);
+  // Both stay within the frames held, so they fit a size_t on every target.
+  const auto first =
+      static_cast<std::size_t>(std::min<std::uint64_t>(gridRow * layout_.columns, frames_.size()));
+  const auto count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(layout_.columns, frames_.size() - first));
   const int lampY = static_cast<int>(within - layout_.gap);
   // first and count are within frames_, and the gap within the row, so each
   // fits a std::size_t on a 32-bit system too.

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/error_numbers.h"
+#include "platform/system_error_number.h"
 
 namespace varnolux {
 
@@ -27,7 +28,7 @@ int PosixErrorNumber(int posixError, bool folderExists) {
     case EIO:
       return kGeneralFailure;
     default:
-      return posixError;
+      return SystemErrorNumber(posixError);
   }
 }
 

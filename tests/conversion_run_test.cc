@@ -14,6 +14,7 @@
 #include "conversion/input_file.h"
 #include "conversion/io_batch.h"
 #include "conversion/memory_file_system.h"
+#include "tests/support/system_limits.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
@@ -185,6 +186,9 @@ class InterruptingFileSystem : public MemoryFileSystem {
 // Runs never meet: one run made whole in the middle of another, and runs in
 // two threads at once, each give what they give alone.
 TEST(ConversionRun, RunsAtTheSameTimeKeepToTheirOwnFiles) {
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kThreads);
+      !why.empty())
+    GTEST_SKIP() << why;
   const auto fill = [](MemoryFileSystem& files, int seed) {
     files.Put("in/a.blm", BlmMovie(40, seed));
     files.Put("in/b.bml", BmlMovie(1 + seed));

@@ -394,9 +394,9 @@ TEST(ConvertBlmFile, ManyFramesFollowOneAnotherInFileOrder) {
     movie += "@" + std::to_string(20 * frame) + "\n";
     std::array<std::string, 8> rows;
     for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 18; ++column)
-        rows[row] += (column + 2 * row + frame) % 7 == 0 ? '7' : '0';
-      std::string line = rows[row];
+      std::string& rowText = rows[static_cast<std::size_t>(row)];
+      for (int column = 0; column < 18; ++column) rowText += (column + 2 * row + frame) % 7 == 0 ? '7' : '0';
+      std::string line = rowText;
       std::replace(line.begin(), line.end(), '7', static_cast<char>('a' + frame % 26));
       movie += line + "\n";
     }

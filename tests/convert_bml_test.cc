@@ -132,7 +132,7 @@ TEST(ConvertBmlFile, WorkedExample) {
 }
 
 TEST(BmlPixel, ScalesEveryDepthToThreeBits) {
-  const unsigned char characters[] = {'0', '1', '7', '9', 'A', 'F', '/', '8', '\0', 0xFF};
+  static constexpr unsigned char characters[] = {'0', '1', '7', '9', 'A', 'F', '/', '8', '\0', 0xFF};
   const struct {
     std::uint8_t depth;
     std::array<std::uint8_t, std::size(characters)> pixels;

@@ -14,6 +14,7 @@
 #include "conversion/io_batch.h"
 #include "tests/support/movie_support.h"
 #include "tests/support/sanitizer.h"
+#include "tests/support/system_limits.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
@@ -161,6 +162,9 @@ TEST(HostileInput, RandomAndBinaryBytesUnderBothExtensions) {
 // Names are bytes: neither UTF-8 nor free of line feeds, they are logged and
 // opened unchanged.
 TEST(HostileInput, NamesThatAreNotUtf8OrHoldALineFeed) {
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kNamesOfAnyBytes);
+      !why.empty())
+    GTEST_SKIP() << why;
   TempFolder source, target;
   const std::vector<std::string> names{"\x80\xff\xfe.blm", "b\nsecond line.bml", "c\r\x01\x7f.BLM",
                                        "d \xc3\x28 broken.blm"};

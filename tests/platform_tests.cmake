@@ -12,16 +12,21 @@ set(posix_only_test_sources
 
 if(WIN32)
   target_sources(varnolux_test_support PRIVATE support/win32/run_process.cc support/win32/ordinary_user.cc
-                                               support/win32/open_handles.cc)
+                                               support/win32/open_handles.cc support/win32/system_limits.cc)
   target_sources(conversion_tests PRIVATE win32_file_system_test.cc win32_cli_test.cc support/win32/guarded_page.cc)
   set_property(SOURCE win32_cli_test.cc APPEND PROPERTY
                COMPILE_DEFINITIONS VARNOLUX_CONVERT_EXE="$<TARGET_FILE:varnolux-convert>")
   add_dependencies(conversion_tests varnolux-convert)
   # The tests run in UTF-8 as the programs do, so that their names are the bytes Linux uses.
   target_link_libraries(conversion_tests PRIVATE varnolux_command_line_manifest)
+elseif(EMSCRIPTEN)
+  target_sources(varnolux_test_support PRIVATE support/posix/run_process.cc support/emscripten/ordinary_user.cc
+                                               support/posix/open_handles.cc support/emscripten/missing_calls.cc
+                                               support/emscripten/system_limits.cc)
+  target_sources(conversion_tests PRIVATE support/posix/guarded_page.cc)
 else()
   target_sources(varnolux_test_support PRIVATE support/posix/run_process.cc support/posix/ordinary_user.cc
-                                               support/posix/open_handles.cc)
+                                               support/posix/open_handles.cc support/posix/system_limits.cc)
   target_sources(conversion_tests PRIVATE support/posix/guarded_page.cc)
 endif()
 
@@ -69,4 +74,14 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-as-user $<TARGET_FILE:conversion_tests>
                    --gtest_filter=*ReadOnly*)
   set_tests_properties(conversion.read_only_as_user PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
+# WebAssembly: the suites run under node, on the machine's own files.
+if(EMSCRIPTEN)
+  target_link_options(varnolux_test_support INTERFACE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+                      -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4294967296 -sTOTAL_STACK=8388608)
+  # clang counts signedness under -Wconversion, which the tests, written for
+  # gcc's, do not keep to; the libraries under test do.
+  get_target_property(conversion_test_sources conversion_tests SOURCES)
+  set_property(SOURCE ${conversion_test_sources} APPEND PROPERTY COMPILE_OPTIONS -Wno-sign-conversion)
 endif()

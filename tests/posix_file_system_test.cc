@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/posix_error_number.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/system_limits.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
@@ -30,13 +31,13 @@ TEST(PosixErrorNumber, MapsErrnoToTheNumbersUsersSee) {
     bool folderExists;
     int number;
   } cases[] = {
-      {ENOENT, true, 2},       {ENOENT, false, 3},     {ENOTDIR, true, 3},   {ENOTDIR, false, 3},
-      {ENAMETOOLONG, true, 3}, {EMFILE, true, 4},      {ENFILE, true, 4},    {EACCES, true, 5},
-      {EACCES, false, 5},      {EPERM, true, 5},       {EISDIR, true, 5},    {EROFS, true, 5},
-      {ETXTBSY, true, 5},      {EIO, true, 31},        {EIO, false, 31},     {ENOSPC, true, 28},
-      {EBADF, true, 9},        {EAGAIN, true, EAGAIN}, {ELOOP, true, ELOOP}, {EFBIG, true, EFBIG},
-      {EEXIST, false, EEXIST}, {EDQUOT, true, EDQUOT},
-  };
+      {ENOENT, true, 2},       {ENOENT, false, 3},  {ENOTDIR, true, 3}, {ENOTDIR, false, 3},
+      {ENAMETOOLONG, true, 3}, {EMFILE, true, 4},   {ENFILE, true, 4},  {EACCES, true, 5},
+      {EACCES, false, 5},      {EPERM, true, 5},    {EISDIR, true, 5},  {EROFS, true, 5},
+      {ETXTBSY, true, 5},      {EIO, true, 31},     {EIO, false, 31},   {ENOSPC, true, 28},
+      {EBADF, true, 9},        {EAGAIN, true, 11},  {ELOOP, true, 40},  {EFBIG, true, 27},
+      {EEXIST, false, 17},     {EDQUOT, true, 122},
+  };  // every other error by the number Linux gives it, in every build
   for (const auto& c : cases) {
     EXPECT_EQ(PosixErrorNumber(c.posixError, c.folderExists), c.number)
         << std::strerror(c.posixError) << ", folder exists: " << c.folderExists;
@@ -82,6 +83,9 @@ TEST(PosixFileSystem, ListsNamesAsUpperCaseThenByTheirBytes) {
 }
 
 TEST(PosixFileSystem, ListsBytesFrom0x80AsUnsignedAndUnchanged) {
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kNamesOfAnyBytes);
+      !why.empty())
+    GTEST_SKIP() << why;
   // Accented letters are not upper-cased: \xC3\x89 and \xC3\xA9 stay apart.
   EXPECT_EQ(ListWith({"\xE4", "\xC3\xA9", "z", "~", "\x7F", "\x80x", "\xC3\x89", "a\xFF", "A\x80"}),
             (std::vector<std::string>{"A\x80", "a\xFF", "z", "~", "\x7F", "\x80x", "\xC3\x89", "\xC3\xA9",
@@ -89,6 +93,9 @@ TEST(PosixFileSystem, ListsBytesFrom0x80AsUnsignedAndUnchanged) {
 }
 
 TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kFifosAndSockets);
+      !why.empty())
+    GTEST_SKIP() << why;
   TempFolder folder;
   const auto at = [&](const char* name) { return folder.path() / name; };
   test_support::WriteFile(folder / "movie.blm", "");
@@ -142,12 +149,17 @@ TEST(PosixFileSystem, OpenForReadingFailsWithTheUsersNumber) {
       {folder / "missing", 2},
       {folder / "missing/movie.blm", 3},
       {folder / "file/movie.blm", 3},
-      {folder / std::string(300, 'a'), 3},
   };
   for (const OpenCase& c : cases) {
     FileHandle file = -1;
     EXPECT_EQ(SystemFileSystem().OpenForReading(c.path, &file), c.number) << c.path;
   }
+  const std::string tooLong = folder / std::string(300, 'a');
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kLongNameError);
+      !why.empty())
+    GTEST_SKIP() << why;
+  FileHandle file = -1;
+  EXPECT_EQ(SystemFileSystem().OpenForReading(tooLong, &file), 3) << tooLong;
 }
 
 TEST(PosixFileSystem, CreateForWritingFailsWithTheUsersNumber) {
@@ -210,12 +222,15 @@ TEST(PosixFileSystem, CreatesWritesReadsAndMeasuresAFile) {
   EXPECT_EQ(std::string(bytes, got), "c");
   EXPECT_EQ(system.Read(in, bytes, &got), 0);
   EXPECT_EQ(got, 0u);  // the end
-  // A file open for reading cannot be written: any other errno keeps its number.
-  EXPECT_EQ(system.Write(in, std::span<const char>("x", 1), &took), EBADF);
+  // A file open for reading cannot be written: EBADF, by its Linux number.
+  EXPECT_EQ(system.Write(in, std::span<const char>("x", 1), &took), 9);
   EXPECT_EQ(system.Close(in), 0);
 }
 
 TEST(PosixFileSystem, OpeningAFifoDoesNotWaitForAWriter) {
+  if (const std::string why = test_support::WhySystemCannot(test_support::SystemAbility::kFifosAndSockets);
+      !why.empty())
+    GTEST_SKIP() << why;
   TempFolder folder;
   const std::string path = folder / "fifo";
   ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);

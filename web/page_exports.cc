@@ -1,0 +1,248 @@
+// The page's wasm: what the worker calls. Each call does one piece of work
+// of the windows or of the viewer with the project's own code and hands its
+// results back through varnolux_answer; the script only moves bytes.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion/errors.h"
+#include "conversion/frame_layout.h"
+#include "frames/bml_writer.h"
+#include "frames/file_error.h"
+#include "frames/frame_reader.h"
+#include "frames/frame_summary.h"
+#include "frames/lamp_picture.h"
+#include "frames/memory_source.h"
+#include "frames/picture_decoders.h"
+#include "frames/picture_options.h"
+#include "platform/error_numbers.h"
+#include "ui/convert_action.h"
+#include "ui/form_rules.h"
+#include "web/browser_file_system.h"
+#include "web/browser_imports.h"
+
+namespace varnolux::web {
+namespace {
+
+void Tell(Answer kind, std::string_view text) {
+  varnolux_answer(static_cast<int>(kind), text.data(), text.size());
+}
+
+// The form as the page has it when Convert! is pressed; the log box's text
+// comes in whole and goes back whole, grown by the windows' append rule.
+class PageForm final : public ui::ConvertForm {
+ public:
+  PageForm(std::string folderText, std::string destinationName, std::string logText)
+      : folderText_(std::move(folderText)),
+        destinationName_(std::move(destinationName)),
+        logText_(std::move(logText)) {}
+
+  std::string FolderText() override { return folderText_; }
+  std::string DestinationName() override { return destinationName_; }
+  void ShowFolderText(std::string_view text) override { Tell(Answer::kFolderText, text); }
+  // A text area holds its lines with LF, whatever the system.
+  std::string_view LogLineBreak() const override { return "\n"; }
+  std::string LogLine(std::string_view name) override { return std::string(name); }
+  void AppendLogLines(ui::PendingLog& pending) override {
+    logText_ += pending.Take(ui::AtLineStart(logText_));
+  }
+  const std::string& LogText() const { return logText_; }
+
+ private:
+  std::string folderText_, destinationName_, logText_;
+};
+
+// What the page holds between calls: the folder it was given and the
+// frames of the last picture, for its preview.
+struct PageState {
+  std::string folderName;
+  std::vector<std::string> names;
+  std::vector<std::uint8_t> pictureFrames;
+  std::vector<std::uint8_t> pixels;  // RGBA of the last frame painted
+  int pixelsWidth = 0, pixelsHeight = 0;
+};
+
+PageState& State() {
+  static PageState state;
+  return state;
+}
+
+std::string Text(const char* bytes, std::size_t length) { return std::string(bytes, length); }
+
+// A source of at most one record's bytes from offset on, so that painting
+// one frame reads 146 bytes, not a block.
+class RecordSource final : public frames::ByteSource {
+ public:
+  RecordSource(int slot, double offset) : slot_(slot), offset_(offset) {}
+  std::size_t Read(std::span<std::uint8_t> bytes) override {
+    const std::size_t want = std::min(bytes.size(), left_);
+    if (want == 0) return 0;
+    const int read = varnolux_read(slot_, offset_, bytes.data(), want);
+    if (read < 0) throw frames::FileError(InOutErrorMessage(kGeneralFailure));
+    offset_ += read;
+    left_ -= static_cast<std::size_t>(read);
+    return static_cast<std::size_t>(read);
+  }
+
+ private:
+  int slot_;
+  double offset_;
+  std::size_t left_ = kRecordBytes;
+};
+
+// Paints a record as the lamps of the viewer's pictures; its milliseconds.
+int Paint(const frames::FrameRecord& record) {
+  PageState& state = State();
+  const frames::LampPainter lamps(frames::LampPainter::kDefaultScale);
+  static const std::vector<frames::Rgb> palette = frames::LampPainter::Palette();
+  state.pixelsWidth = lamps.Width();
+  state.pixelsHeight = lamps.Height();
+  state.pixels.assign(static_cast<std::size_t>(lamps.Width() * lamps.Height() * 4), 255);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(lamps.Width()));
+  for (int y = 0; y < lamps.Height(); ++y) {
+    lamps.PaintRow(record, y, row);
+    for (int x = 0; x < lamps.Width(); ++x) {
+      const frames::Rgb& colour = palette[row[static_cast<std::size_t>(x)]];
+      std::uint8_t* pixel = &state.pixels[static_cast<std::size_t>((y * lamps.Width() + x) * 4)];
+      pixel[0] = colour.red;
+      pixel[1] = colour.green;
+      pixel[2] = colour.blue;
+    }
+  }
+  return static_cast<int>(record.Milliseconds());
+}
+
+frames::PictureOptions PictureOptionsOf(int fit, int resample, int dither, int invert,
+                                        int stillMilliseconds) {
+  frames::PictureOptions options;
+  options.fit = static_cast<frames::Fit>(fit);
+  if (resample >= 0) options.resample = static_cast<frames::Resample>(resample);
+  options.dither = static_cast<frames::Dither>(dither);
+  options.invert = invert != 0;
+  options.stillMilliseconds = static_cast<std::uint32_t>(stillMilliseconds);
+  return options;
+}
+
+}  // namespace
+}  // namespace varnolux::web
+
+using namespace varnolux;
+using namespace varnolux::web;
+
+extern "C" {
+
+/// The title of the error box, as the windows make theirs from their program's name.
+EMSCRIPTEN_KEEPALIVE void web_title() {
+  const std::u16string title = ui::TitleFromExecutable(u"varnolux-converter.html", u"/", ui::AsciiLowerCase);
+  std::string bytes;
+  for (const char16_t unit : title) bytes += static_cast<char>(unit);  // the name is ASCII
+  Tell(Answer::kTitle, bytes);
+}
+
+/// Starts a new folder of the name given, with no files yet.
+EMSCRIPTEN_KEEPALIVE void web_folder(const char* name, std::size_t length) {
+  State().folderName = Text(name, length);
+  State().names.clear();
+}
+
+/// Adds the next file of the folder: slot n is the n-th name added.
+EMSCRIPTEN_KEEPALIVE void web_folder_add(const char* name, std::size_t length) {
+  State().names.push_back(Text(name, length));
+}
+
+/// Convert!: one run with the form's texts, as the windows make it. Answers
+/// the shortened folder text, the log box's new text and, after a
+/// failure, the error box's text.
+EMSCRIPTEN_KEEPALIVE void web_convert(const char* folder, std::size_t folderLength, const char* destination,
+                                      std::size_t destinationLength, const char* log, std::size_t logLength) {
+  BrowserFileSystem files(State().folderName, State().names);
+  PageForm form(Text(folder, folderLength), Text(destination, destinationLength), Text(log, logLength));
+  std::string error;
+  try {
+    ui::RunConversion(form, &files);
+  } catch (...) {
+    error = ui::WithFullStop(ErrorMessage(std::current_exception()));
+  }
+  Tell(Answer::kLogText, form.LogText());
+  if (!error.empty()) Tell(Answer::kError, error);
+}
+
+/// The viewer's summary of the frame file, read a block at a time.
+EMSCRIPTEN_KEEPALIVE void web_summary(const char* name, std::size_t length) {
+  try {
+    BrowserSource source(kFrameFileSlot);
+    frames::FrameReader reader(source);
+    Tell(Answer::kSummary, frames::SummaryText(frames::Summarize(reader), Text(name, length)));
+  } catch (const std::exception& failure) {
+    Tell(Answer::kError, Text(name, length) + ": " + failure.what());
+  }
+}
+
+/// Paints frame index of the frame file (source 0) or of the picture
+/// (source 1); its milliseconds, or -1 when there is no such whole frame.
+EMSCRIPTEN_KEEPALIVE int web_paint(int source, double index) {
+  try {
+    if (source == 0) {
+      RecordSource bytes(kFrameFileSlot, index * static_cast<double>(kRecordBytes));
+      frames::FrameReader reader(bytes);
+      const frames::FrameRecord* record = reader.Next();
+      return record ? Paint(*record) : -1;
+    }
+    const std::vector<std::uint8_t>& frames = State().pictureFrames;
+    const std::size_t at = static_cast<std::size_t>(index) * kRecordBytes;
+    if (index < 0 || at + kRecordBytes > frames.size()) return -1;
+    frames::MemorySource bytes(std::span(frames).subspan(at, kRecordBytes));
+    frames::FrameReader reader(bytes);
+    return Paint(*reader.Next());
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+/// How many whole frames the frame file (source 0) or the picture (source 1) holds.
+EMSCRIPTEN_KEEPALIVE double web_frames(int source) {
+  const double bytes =
+      source == 0 ? varnolux_size(kFrameFileSlot) : static_cast<double>(State().pictureFrames.size());
+  return static_cast<double>(static_cast<std::uint64_t>(bytes) / kRecordBytes);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_pixels() { return State().pixels.data(); }
+EMSCRIPTEN_KEEPALIVE int web_pixels_width() { return State().pixelsWidth; }
+EMSCRIPTEN_KEEPALIVE int web_pixels_height() { return State().pixelsHeight; }
+
+/// A GIF or PNG made into frames with the viewer's options and written as
+/// its BML movie; answers the movie, or the failure with the picture's name.
+/// fit, resample and dither count as their enums; a resample below 0 is the
+/// viewer's own choice.
+EMSCRIPTEN_KEEPALIVE void web_picture(const char* name, std::size_t length, int fit, int resample, int dither,
+                                      int invert, int stillMilliseconds) {
+  State().pictureFrames.clear();
+  try {
+    if (stillMilliseconds < 1 || stillMilliseconds > 3600000)
+      throw frames::FileError("a still picture is shown for 1 to 3600000 ms");
+    BrowserSource source(kPictureSlot);
+    std::vector<std::uint8_t> frames =
+        frames::FramesOfPicture(source, PictureOptionsOf(fit, resample, dither, invert, stillMilliseconds));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    if (!file) throw frames::FileError("no room for the movie");
+    frames::MemorySource records(frames);
+    frames::FrameReader reader(records);
+    frames::BmlWriter bml(file.get());
+    while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
+    bml.Close();
+    std::string movie(static_cast<std::size_t>(std::ftell(file.get())), '\0');
+    std::rewind(file.get());
+    if (std::fread(movie.data(), 1, movie.size(), file.get()) != movie.size())
+      throw frames::FileError("the movie could not be read back");
+    State().pictureFrames = std::move(frames);
+    Tell(Answer::kBml, movie);
+  } catch (const std::exception& failure) {
+    Tell(Answer::kError, Text(name, length) + ": " + failure.what());
+  }
+}
+
+}  // extern "C"

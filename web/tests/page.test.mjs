@@ -1,0 +1,263 @@
+// The page in Debian's headless chromium, compared byte for byte with the
+// native programs of the same build.
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  Convert, DownloadBytes, GiveFolder, OpenBrowser, OpenPage, RunNative, Scratch, Serve, root,
+} from './page_harness.mjs';
+import { BlmMovie, ManyMovies, Random } from './movies.mjs';
+
+let server;
+let browser;
+let scratch;
+
+before(async () => {
+  server = await Serve();
+  browser = await OpenBrowser();
+  scratch = Scratch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+  scratch?.remove();
+});
+
+// What varnolux-convert makes of the folder: the frame file, the log lines,
+// and the message of a failure.
+function NativeRun(parent, folderName) {
+  const out = join(scratch.folder, `native-${folderName}-${Date.now()}.bin`);
+  const run = RunNative(join('cli', 'varnolux-convert'), [`${folderName}/`, out], parent);
+  const lines = run.stderr.toString().trimEnd().split('\n');
+  const message = run.status === 0 ? null : lines[lines.length - 1].replace(/^varnolux-convert: /, '');
+  return { frames: readFileSync(out), log: run.stdout.toString(), message };
+}
+
+// The "." rule of the windows' error box.
+const WithFullStop = (message) => (message !== '' && message.charCodeAt(message.length - 1) > 46 ? message + '.' : message);
+
+async function PageRun(folder) {
+  const opened = await OpenPage(browser, server.address);
+  await GiveFolder(opened.page, folder);
+  await Convert(opened.page);
+  return opened;
+}
+
+describe('a folder converts as varnolux-convert converts it', () => {
+  const cases = [
+    ['examples/input', () => [join(root, 'examples'), 'input']],
+    ['examples/warnings', () => [join(root, 'examples'), 'warnings']],
+    ['many movies, hidden, a subfolder and a name outside ASCII', () => [scratch.folder, ManyMovies(scratch.folder, 60).split('/').pop()]],
+  ];
+  for (const [title, where] of cases) {
+    test(title, async () => {
+      const [parent, name] = where();
+      const expected = NativeRun(parent, name);
+      assert.equal(expected.message, null);
+      const { page, context, requests, errors } = await PageRun(join(parent, name));
+      const download = await DownloadBytes(page, '#download');
+      assert.equal(download.name, 'VX2.BIN');
+      assert.ok(download.bytes.equals(expected.frames), 'the frame file differs from the native one');
+      assert.equal(await page.inputValue('#Memo1'), expected.log);
+      assert.equal(await page.inputValue('#Edit1'), name);
+      const info = RunNative(join('frames', 'varnolux-frames'), ['info', expected.frames.length ? writeTemp('VX2.BIN', expected.frames) : writeTemp('VX2.BIN', Buffer.alloc(0))], join(scratch.folder, 'info'));
+      assert.equal(await page.textContent('#summary'), info.stdout.toString());
+      assert.equal(await page.isVisible('#error-box'), false);
+      assert.deepEqual(requests.filter((url) => !url.startsWith(server.address)), []);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+function writeTemp(name, bytes) {
+  mkdirSync(join(scratch.folder, 'info'), { recursive: true });
+  writeFileSync(join(scratch.folder, 'info', name), bytes);
+  return name;
+}
+
+test('a movie that fails: the error box with its message, the log and the partial frame file', async () => {
+  const folder = join(scratch.folder, 'failing');
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(join(root, 'examples', 'input', 'heart.blm'), join(folder, 'a heart.blm'));
+  writeFileSync(join(folder, 'b broken.blm'), '@100\n000000000000000000\n@12x\n');
+  writeFileSync(join(folder, 'c after.blm'), BlmMovie(Random(3), 2));
+  const expected = NativeRun(scratch.folder, 'failing');
+  assert.notEqual(expected.message, null);
+  const { page, context } = await PageRun(folder);
+  await page.waitForSelector('#error-box[open]');
+  assert.equal(await page.textContent('#error-message'), WithFullStop(expected.message));
+  // The windows' title rule on the name of the program the page stands for.
+  assert.equal(await page.textContent('#error-title'), 'varnolux-converter');
+  // Only the error box takes input while it is open; OK closes it.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'error-ok');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.isVisible('#error-box'), false);
+  assert.equal(await page.inputValue('#Memo1'), expected.log);
+  const download = await DownloadBytes(page, '#download');
+  assert.ok(download.bytes.length > 0 && download.bytes.equals(expected.frames), 'the partial frame file differs');
+  await context.close();
+});
+
+test("the log box's append rule after typed text, across runs", async () => {
+  const { page, context } = await PageRun(join(root, 'examples', 'input'));
+  const names = NativeRun(join(root, 'examples'), 'input').log;
+  await page.fill('#Memo1', 'typed');
+  await Convert(page);
+  const once = 'typed\n' + names.trimEnd();
+  assert.equal(await page.inputValue('#Memo1'), once);
+  await page.fill('#Memo1', once + '\nmore typed\n');
+  await Convert(page);
+  assert.equal(await page.inputValue('#Memo1'), once + '\nmore typed\n' + names);
+  await context.close();
+});
+
+describe('a picture made into BML as varnolux-frames bml makes it', () => {
+  let png;
+  before(() => {
+    // A PNG of the viewer's own lamps, and the GIFs of the examples.
+    png = join(scratch.folder, 'lamps.png');
+    const made = RunNative(join('frames', 'varnolux-frames'), ['png', join(root, 'examples', 'input', 'heart.blm'), png], root);
+    assert.equal(made.status, 0, made.stderr.toString());
+  });
+  const optionSets = [
+    ['defaults', {}, []],
+    ['cover, area, ordered, inverted', { fit: '1', resample: '1', dither: '1', invert: true }, ['--fit', 'cover', '--resample', 'area', '--dither', 'ordered', '--invert']],
+    ['stretch, nearest, diffusion, a still of 250 ms', { fit: '2', resample: '0', dither: '2', still: '250' }, ['--fit', 'stretch', '--resample', 'nearest', '--dither', 'diffusion', '--duration', '250']],
+  ];
+  for (const picture of ['invader.gif', 'sweep-odd-delays.gif', 'lamps.png']) {
+    for (const [title, form, args] of optionSets) {
+      test(`${picture}: ${title}`, async () => {
+        const path = picture.endsWith('.png') ? png : join(root, 'examples', 'pictures', picture);
+        const out = join(scratch.folder, `${picture}-${title}.bml`);
+        const made = RunNative(join('frames', 'varnolux-frames'), ['bml', path, out, ...args], root);
+        assert.equal(made.status, 0, made.stderr.toString());
+        const { page, context } = await OpenPage(browser, server.address);
+        if (form.fit) await page.selectOption('#fit', form.fit);
+        if (form.resample) await page.selectOption('#resample', form.resample);
+        if (form.dither) await page.selectOption('#dither', form.dither);
+        if (form.invert) await page.check('#invert');
+        if (form.still) await page.fill('#still', form.still);
+        await page.setInputFiles('#picture-pick', path);
+        await page.waitForSelector('#download-bml:not([hidden])');
+        await page.waitForFunction(() => Number(document.body.dataset.picturePainted || 0) > 0);
+        const download = await DownloadBytes(page, '#download-bml');
+        assert.equal(download.name, picture.replace(/\.[^.]*$/, '') + '.bml');
+        assert.ok(download.bytes.equals(readFileSync(out)), 'the BML differs from the native one');
+        await context.close();
+      });
+    }
+  }
+
+  test('a picture added to the folder converts with it', async () => {
+    const { page, context } = await PageRun(join(root, 'examples', 'input'));
+    await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
+    await page.waitForSelector('#add-picture:not([hidden])');
+    await page.click('#add-picture');
+    await page.fill('#Memo1', '');
+    await Convert(page);
+    const folder = join(scratch.folder, 'with-picture', 'input');
+    mkdirSync(folder, { recursive: true });
+    for (const name of ['README.txt', 'heart.blm', 'sweep.blm', 'wave.bml']) copyFileSync(join(root, 'examples', 'input', name), join(folder, name));
+    RunNative(join('frames', 'varnolux-frames'), ['bml', join(root, 'examples', 'pictures', 'invader.gif'), join(folder, 'invader.bml')], root);
+    const expected = NativeRun(join(scratch.folder, 'with-picture'), 'input');
+    assert.equal(await page.inputValue('#Memo1'), expected.log);
+    assert.ok((await DownloadBytes(page, '#download')).bytes.equals(expected.frames));
+    await context.close();
+  });
+
+  // A GIF cut short, and one whose screen is far too large to hold (a picture bomb).
+  const badPictures = [
+    ['broken.gif', () => readFileSync(join(root, 'examples', 'pictures', 'invader.gif')).subarray(0, 40)],
+    ['bomb.gif', () => Buffer.from([...Buffer.from('GIF89a'), 0xff, 0xff, 0xff, 0xff, 0, 0, 0,
+      0x2c, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x4c, 0x01, 0, 0x3b])],
+  ];
+  for (const [name, bytes] of badPictures) {
+    test(`${name} gets the message of varnolux-frames, and the page goes on`, async () => {
+      const path = join(scratch.folder, name);
+      writeFileSync(path, bytes());
+      const native = RunNative(join('frames', 'varnolux-frames'), ['bml', name, name + '.bml'], scratch.folder);
+      assert.notEqual(native.status, 0);
+      const { page, context } = await OpenPage(browser, server.address);
+      await page.setInputFiles('#picture-pick', path);
+      await page.waitForSelector('#error-box[open]');
+      const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: /, '');
+      assert.equal(await page.textContent('#error-message'), line);
+      await page.keyboard.press('Escape');
+      await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
+      await page.waitForSelector('#download-bml:not([hidden])');
+      await context.close();
+    });
+  }
+});
+
+test('a name that is markup is shown as text and runs nothing', async () => {
+  const name = '<img src=x onerror=alert(1)>.blm';
+  const folder = join(scratch.folder, 'markup');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, name), BlmMovie(Random(7), 2));
+  writeFileSync(join(folder, '<svg onload=alert(2)>.bml'), '<blm bits="$zz">\n');
+  const { page, context, dialogs } = await PageRun(folder);
+  await page.waitForSelector('#error-box[open]');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.inputValue('#Memo1'), NativeRun(scratch.folder, 'markup').log);
+  assert.ok((await page.inputValue('#Memo1')).includes(name));
+  assert.equal(await page.locator('img, svg').count(), 0);
+  assert.deepEqual(dialogs, []);
+  await context.close();
+});
+
+test('the keyboard: tab order and focus as in the window, Enter and Space convert, Escape closes only the error box', async () => {
+  const { page, context } = await PageRun(join(root, 'examples', 'input'));
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('error-title').textContent !== '');
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  assert.equal(await focused(), 'Button1');
+  const order = [];
+  for (let n = 0; n < 4; n++) {
+    await page.keyboard.press('Tab');
+    order.push(await focused());
+  }
+  assert.deepEqual(order, ['Edit1', 'Memo1', 'Edit2', 'folder-pick-label']);
+  await GiveFolder(page, join(root, 'examples', 'input'));
+  await page.focus('#Button1');
+  for (const key of ['Enter', 'Space']) {
+    const runs = Number(await page.evaluate(() => document.body.dataset.runs || 0));
+    await page.keyboard.press(key);
+    await page.waitForFunction((before) => Number(document.body.dataset.runs || 0) > before, runs);
+  }
+  assert.equal((await page.inputValue('#Memo1')).split('\n').filter(Boolean).length, 8);
+  // Escape away from the error box changes nothing.
+  await page.focus('#Edit2');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.inputValue('#Edit2'), 'VX2.BIN');
+  await page.fill('#Edit1', 'input/missing/');
+  await page.fill('#Edit2', 'input/heart.blm');
+  await page.click('#Button1');
+  await page.waitForSelector('#error-box[open]');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('#error-box'), false);
+  assert.equal(await page.inputValue('#Edit1'), 'input/missing/');
+  await context.close();
+});
+
+test('a phone 360 pixels wide: nothing wider than the screen, every field labelled; the screenshot', async () => {
+  const opened = await OpenPage(browser, server.address, { viewport: { width: 360, height: 740 } });
+  const { page, context } = opened;
+  await GiveFolder(page, join(root, 'examples', 'input'));
+  await Convert(page);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 360));
+  const unlabelled = await page.evaluate(() =>
+    Array.from(document.querySelectorAll('input:not([hidden]), select, textarea')).filter((field) => field.labels.length === 0).map((field) => field.id));
+  assert.deepEqual(unlabelled, []);
+  await context.close();
+  const wide = await OpenPage(browser, server.address, { viewport: { width: 900, height: 900 } });
+  await GiveFolder(wide.page, join(root, 'examples', 'input'));
+  await wide.page.fill('#Memo1', 'typed before the run');
+  await Convert(wide.page);
+  await wide.page.click('#next');
+  await wide.page.waitForFunction(() => document.getElementById('frame-number').textContent.startsWith('Frame 2'));
+  await wide.page.screenshot({ path: process.env.VARNOLUX_SCREENSHOT || join(scratch.folder, 'page.png'), fullPage: true });
+  await wide.context.close();
+});

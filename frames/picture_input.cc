@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "frames/file_error.h"
 #include "frames/input_kind.h"
 #include "frames/picture_decoders.h"

@@ -66,7 +66,7 @@ class SafeOutput {
   std::string temporary_;  // empty when written in place
   std::intptr_t handle_ = -1;
   bool owned_ = false;
-  unsigned long attributes_ = 0;  // Windows: the replaced file's attributes
+  [[maybe_unused]] unsigned long attributes_ = 0;  // Windows: the replaced file's attributes
   RemovedOnSignal removedOnSignal_;
 };
 

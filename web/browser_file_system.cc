@@ -47,6 +47,13 @@ int BrowserFileSystem::CreateForWriting(const std::string& path, FileHandle* fil
   return 0;
 }
 
+std::string BrowserFileSystem::NonEmptyFileAt(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || path.substr(0, slash) != folderName_) return {};
+  return std::find(names_.begin(), names_.end(), path.substr(slash + 1)) == names_.end() ? std::string()
+                                                                                         : path;
+}
+
 BrowserFileSystem::OpenMovie* BrowserFileSystem::Opened(FileHandle file) {
   if (file < 2 || static_cast<std::size_t>(file - 2) >= open_.size()) return nullptr;
   OpenMovie& movie = open_[static_cast<std::size_t>(file - 2)];

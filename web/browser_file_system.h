@@ -26,6 +26,9 @@ class BrowserFileSystem final : public FileSystem {
   int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override;
   int Size(FileHandle file, std::uint64_t* size) override;
   int Close(FileHandle file) override;
+  /// A file of the folder is taken to hold bytes: a browser tells its size only once it is read,
+  /// and the page never writes one of the user's files anyway.
+  std::string NonEmptyFileAt(const std::string& path) override;
   bool SameFile(FileHandle one, FileHandle other) override { return one == other; }
   std::vector<std::string> ListFolder(const std::string& folder) override;
   bool IsFolder(const std::string& folder) override { return folder == folderName_; }

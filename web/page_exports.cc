@@ -13,6 +13,7 @@
 #include "conversion/frame_layout.h"
 #include "frames/bml_writer.h"
 #include "frames/file_error.h"
+#include "frames/files.h"
 #include "frames/frame_reader.h"
 #include "frames/frame_summary.h"
 #include "frames/lamp_picture.h"
@@ -227,17 +228,24 @@ EMSCRIPTEN_KEEPALIVE void web_picture(const char* name, std::size_t length, int 
     BrowserSource source(kPictureSlot);
     std::vector<std::uint8_t> frames =
         frames::FramesOfPicture(source, PictureOptionsOf(fit, resample, dither, invert, stillMilliseconds));
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
-    if (!file) throw frames::FileError("no room for the movie");
-    frames::MemorySource records(frames);
-    frames::FrameReader reader(records);
-    frames::BmlWriter bml(file.get());
-    while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
-    bml.Close();
-    std::string movie(static_cast<std::size_t>(std::ftell(file.get())), '\0');
-    std::rewind(file.get());
-    if (std::fread(movie.data(), 1, movie.size(), file.get()) != movie.size())
-      throw frames::FileError("the movie could not be read back");
+    // The movie is written as varnolux-frames bml writes one, into the page's own memory files.
+    const std::string path = "/tmp/picture.bml";
+    {
+      frames::BufferedOutput out(path);
+      frames::BmlWriter bml(out);
+      frames::MemorySource records(frames);
+      frames::FrameReader reader(records);
+      while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
+      bml.Close();
+      out.Commit();
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw frames::FileError("the movie could not be read back");
+    std::string movie;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;)
+      movie.append(block, got);
+    std::remove(path.c_str());
     State().pictureFrames = std::move(frames);
     Tell(Answer::kBml, movie);
   } catch (const std::exception& failure) {

@@ -74,7 +74,7 @@ inline std::string GifPicture(std::uint32_t left, std::uint32_t top, std::uint32
   const std::uint64_t pixels = std::uint64_t{width} * height;
   for (std::uint64_t i = 0; i < pixels; ++i) {
     if (i % 2 == 0) code(4);
-    code(static_cast<std::uint8_t>(indices[i % indices.size()]) & 1);
+    code(static_cast<std::uint8_t>(indices[static_cast<std::size_t>(i % indices.size())]) & 1);
   }
   code(5);
   if (held > 0) data += static_cast<char>(bits & 0xFF);
@@ -162,7 +162,7 @@ inline std::string PngWithTextChunks(std::uint32_t chunks, std::size_t textBytes
 inline std::string BlmOfManyFrames(std::uint64_t frames) {
   const std::string frame = "@1\n1\n1\n1\n1\n1\n1\n1\n1\n";
   std::string movie;
-  movie.reserve(frame.size() * frames);
+  movie.reserve(static_cast<std::size_t>(frame.size() * frames));
   for (std::uint64_t i = 0; i < frames; ++i) movie += frame;
   return movie;
 }

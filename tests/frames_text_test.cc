@@ -11,6 +11,7 @@
 #include "frames/memory_source.h"
 #include "frames/text_glyphs.h"
 #include "frames/text_movie.h"
+#include "platform/file_system.h"
 #include "tests/support/frames_support.h"
 #include "tests/support/test_support.h"
 
@@ -458,8 +459,12 @@ TEST_F(FramesTextCli, AMissingCharacterIsToldOnceAndBytesThatAreNotUtf8AreRefuse
        "varnolux-frames: --text: has the line 'Hallo Welt', 38 columns wide: --still shows at most 18\n"},
       {{"bml", "missing.txt", "out.bml"}, ""},
   };
+  // Windows hands a program its arguments as UTF-16, so that none holds bytes that are not UTF-8.
+  const bool argumentsAreWide = SystemFileSystem().Separator() == '\\';
   for (const auto& c : refused) {
     SCOPED_TRACE(c.arguments[1]);
+    if (argumentsAreWide && c.arguments[2] == "\xFF") continue;
+    std::filesystem::remove(Path("out.bml"));
     const ProcessResult run = Frames(c.arguments);
     EXPECT_EQ(run.exitStatus, 1);
     if (!c.message.empty()) {

@@ -44,8 +44,11 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& output
   argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
-    const rlimit limit{kAddressSpace, kAddressSpace};
-    ::setrlimit(RLIMIT_AS, &limit);
+    // A program built with the address sanitizer reserves terabytes of address space for its shadow.
+    if (!test_support::kUnderAddressSanitizer) {
+      const rlimit limit{kAddressSpace, kAddressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(out, 1);

@@ -94,7 +94,8 @@ TEST(FramesPeakMemory, ATextOfAMillionCharactersIsMadeIntoFramesAsTheyAreRead) {
 
   const Finished run = RunMeasured({"info", work / "long.txt"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_LT(run.peakKiB, 16 * 1024);
+  // The records alone would be over 500 MiB; an emulator's own pages count here too.
+  EXPECT_LT(run.peakKiB, kLimitKiB);
   std::printf("a text of %zu characters, %llu frames: peak resident %ld KiB\n", text.size() / 37 * 31,
               static_cast<unsigned long long>(frames), run.peakKiB);
   const test_support::ProcessResult counted = test_support::RunFrames({"info", "--json", work / "long.txt"});

@@ -21,8 +21,9 @@ WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 # The memory a fuzz target may take, in MB: a case that is not bounded by its
-# input's size fails the run instead of filling the machine.
-FUZZ_RSS_MB ?= 512
+# input's size fails the run instead of filling the machine (the address
+# sanitizer's own quarantine alone holds up to 256 MB).
+FUZZ_RSS_MB ?= 1024
 FUZZ_TARGETS := parse_integer blm_movie bml_movie frame_file picture text
 
 .PHONY: format check-format deps-format run convert test test-sanitize test-windows fuzz build bench package test-package package-windows \

@@ -3,9 +3,7 @@
 // results back through varnolux_answer; the script only moves bytes.
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +11,10 @@
 #include "conversion/frame_layout.h"
 #include "frames/bml_writer.h"
 #include "frames/file_error.h"
-#include "frames/files.h"
 #include "frames/frame_reader.h"
 #include "frames/frame_summary.h"
 #include "frames/lamp_picture.h"
+#include "frames/memory_sink.h"
 #include "frames/memory_source.h"
 #include "frames/picture_decoders.h"
 #include "frames/picture_options.h"
@@ -228,26 +226,16 @@ EMSCRIPTEN_KEEPALIVE void web_picture(const char* name, std::size_t length, int 
     BrowserSource source(kPictureSlot);
     std::vector<std::uint8_t> frames =
         frames::FramesOfPicture(source, PictureOptionsOf(fit, resample, dither, invert, stillMilliseconds));
-    // The movie is written as varnolux-frames bml writes one, into the page's own memory files.
-    const std::string path = "/tmp/picture.bml";
-    {
-      frames::BufferedOutput out(path);
-      frames::BmlWriter bml(out);
-      frames::MemorySource records(frames);
-      frames::FrameReader reader(records);
-      while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
-      bml.Close();
-      out.Commit();
-    }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw frames::FileError("the movie could not be read back");
-    std::string movie;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;)
-      movie.append(block, got);
-    std::remove(path.c_str());
+    // The movie as varnolux-frames bml writes one, held in memory: the page has no files to put it in.
+    frames::MemorySink movie;
+    frames::BmlWriter bml(movie);
+    frames::MemorySource records(frames);
+    frames::FrameReader reader(records);
+    while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
+    bml.Close();
+    movie.Check();
     State().pictureFrames = std::move(frames);
-    Tell(Answer::kBml, movie);
+    Tell(Answer::kBml, movie.Bytes());
   } catch (const std::exception& failure) {
     Tell(Answer::kError, Text(name, length) + ": " + failure.what());
   }

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "tests/support/frames_support.h"
-#include "tests/support/posix/fed_pipes.h"
+#include "tests/support/posix/fifo_fed_once.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {

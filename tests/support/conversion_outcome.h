@@ -18,8 +18,8 @@ struct ConversionOutcome {
   std::vector<std::string> folderTexts;  // what was said of the folder itself
   std::vector<std::string> diagnostics;  // "error, line 3: ..." or "warning, line 3: ..."
   bool failed = false;
-  std::string error;    // the failure's message; empty after success
-  int errorNumber = 0;  // of an EInOutError
+  std::string error;                 // the failure's message; empty after success
+  int errorNumber = 0;               // of an EInOutError
   std::vector<std::uint8_t> frames;  // the frame file's bytes
   bool frameFileMissing = false;     // no frame file at all after it
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnolux::test_support {
@@ -26,12 +27,22 @@ struct ProcessStart {
   std::string workingFolder;           // empty: this process's own
   /// The bytes on a pipe, closed once they are written; none: the null device.
   std::optional<std::string> standardInput;
+  /// The pipe stays open after its bytes until the program ends: a reader
+  /// waits for more.
+  bool standardInputStalls = false;
   bool standardInputClosed = false;  // instead, no descriptor 0 at all
   OutputStream standardOutput = OutputStream::kCaptured;
   OutputStream standardError = OutputStream::kCaptured;
   /// The program starts with a broken pipe ignored, as a parent that ignores
   /// it hands on; else with the system's default, whatever this process does.
   bool ignoresBrokenPipe = false;
+  /// The streams are a new pseudo-terminal, the program's controlling
+  /// terminal, whose output is gathered as standard output (standard input
+  /// stays the pipe when bytes are given).
+  bool onTerminal = false;
+  /// Changes to the environment the program gets: "NAME=value" sets, "NAME"
+  /// removes.
+  std::vector<std::string> environment;
   /// Killed when it runs longer.
   std::optional<std::chrono::milliseconds> timeLimit;
   /// Bytes of address space, where the system can limit them. Left out
@@ -62,6 +73,9 @@ class StartedProcess {
 
   /// Sends the signal (a POSIX signal number) while the program runs.
   void Signal(int signal);
+  /// Waits until what the program wrote to its standard output so far holds
+  /// the text: false when its output ends first.
+  bool WaitForOutput(std::string_view text);
   /// Waits for the end and gives what the program gave; once.
   ProcessResult Wait();
 

@@ -3,17 +3,23 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "tests/support/posix/pipe_feed.h"
 #include "tests/support/sanitizer.h"
+
+extern char** environ;
 
 namespace varnolux::test_support {
 namespace {
@@ -56,15 +62,43 @@ struct Pipe {
   }
 };
 
-void FeedAndClose(Descriptor fd, const std::string& bytes) { FeedPipe(fd.get(), bytes); }
+// A new pseudo-terminal: the side this process reads, and the one the program gets.
+struct Terminal {
+  Descriptor main, program;
+  Terminal() {
+    main = Descriptor(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    char name[128];
+    if (main.get() < 0 || ::grantpt(main.get()) != 0 || ::unlockpt(main.get()) != 0 ||
+        ::ptsname_r(main.get(), name, sizeof name) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    program = Descriptor(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (program.get() < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  }
+};
+
+// This process's environment with the changes: "NAME=value" sets, "NAME" removes.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  const auto nameOf = [](std::string_view variable) { return variable.substr(0, variable.find('=')); };
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) {
+    bool changed = false;
+    for (const std::string& change : changes) changed = changed || nameOf(*variable) == nameOf(change);
+    if (!changed) variables.emplace_back(*variable);
+  }
+  for (const std::string& change : changes)
+    if (change.find('=') != std::string::npos) variables.push_back(change);
+  return variables;
+}
 
 // What the child does between fork and exec: only calls that are safe in
 // the copy of a process with threads.
 struct ChildPlan {
   const char* program = nullptr;
   char* const* argv = nullptr;
+  char* const* environment = nullptr;
   const char* workingFolder = nullptr;  // null: stay
-  int input = -1;                       // onto 0, else the null device
+  int terminal = -1;                    // the controlling terminal, and 0, 1 and 2 where nothing else is
+  int input = -1;                       // onto 0, else the terminal or the null device
   bool closeInput = false;
   int output[2] = {-1, -1};  // onto 1 and 2; -1: closed
   bool ignoresBrokenPipe = false;
@@ -81,9 +115,10 @@ struct ChildPlan {
 
 [[noreturn]] void BecomeTheProgram(const ChildPlan& plan) {
   const auto fail = [&plan] { FailStart(plan.failure); };
+  if (plan.terminal >= 0 && (::setsid() < 0 || ::ioctl(plan.terminal, TIOCSCTTY, 0) != 0)) fail();
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0) fail();
-  if (::dup2(plan.input >= 0 ? plan.input : null, 0) < 0) fail();
+  if (::dup2(plan.input >= 0 ? plan.input : plan.terminal >= 0 ? plan.terminal : null, 0) < 0) fail();
   for (int stream = 1; stream <= 2; ++stream)
     if (plan.output[stream - 1] >= 0 && ::dup2(plan.output[stream - 1], stream) < 0) fail();
   if (null > 2) ::close(null);
@@ -101,7 +136,7 @@ struct ChildPlan {
     const rlimit limit{plan.addressSpace, plan.addressSpace};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) fail();
   }
-  ::execv(plan.program, plan.argv);
+  ::execve(plan.program, plan.argv, plan.environment);
   FailStart(plan.failure);
 }
 
@@ -113,9 +148,20 @@ struct StartedProcess::Child {
   bool waited = false;
   ProcessResult result;
   std::thread feeder, gatherer;
+  Descriptor stalledInput;  // held open until the program ends
+  std::mutex gathering;     // over the result's output while the gatherer runs
+  std::condition_variable gathered;
+  bool outputEnded = false;
 
   // Reads the captured streams to their ends; kills the program at the deadline.
   void Gather(Descriptor out, Descriptor err) {
+    GatherUntilTheEnd(std::move(out), std::move(err));
+    const std::lock_guard lock(gathering);
+    outputEnded = true;
+    gathered.notify_all();
+  }
+
+  void GatherUntilTheEnd(Descriptor out, Descriptor err) {
     std::array<pollfd, 2> fds{pollfd{out.get(), POLLIN, 0}, pollfd{err.get(), POLLIN, 0}};
     std::string* sinks[2] = {&result.standardOutput, &result.standardError};
     int open = (out.get() >= 0) + (err.get() >= 0);
@@ -129,8 +175,10 @@ struct StartedProcess::Child {
         char buffer[65536];
         const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
         if (n > 0) {
+          const std::lock_guard lock(gathering);
           sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
+          gathered.notify_all();
+        } else if (n == 0 || errno != EINTR) {  // a terminal's reader gets EIO once the program has gone
           fds[i].fd = -1;
           --open;
         }
@@ -166,10 +214,24 @@ StartedProcess::StartedProcess(const ProcessStart& start) : child_(std::make_uni
   for (const std::string& argument : start.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  const std::vector<std::string> variables = ChangedEnvironment(start.environment);
+  std::vector<char*> environment;
+  for (const std::string& variable : variables) environment.push_back(const_cast<char*>(variable.c_str()));
+  environment.push_back(nullptr);
+
   ChildPlan plan;
   plan.program = start.program.c_str();
   plan.argv = argv.data();
+  plan.environment = environment.data();
   plan.workingFolder = start.workingFolder.empty() ? nullptr : start.workingFolder.c_str();
+  std::optional<Terminal> terminal;
+  if (start.onTerminal) {
+    if (start.standardInputClosed || start.standardOutput != OutputStream::kCaptured ||
+        start.standardError != OutputStream::kCaptured)
+      throw std::logic_error("a program on a terminal has the terminal's streams");
+    terminal.emplace();
+    plan.terminal = terminal->program.get();
+  }
   std::optional<Pipe> input;
   if (start.standardInput) {
     input.emplace();
@@ -179,6 +241,10 @@ StartedProcess::StartedProcess(const ProcessStart& start) : child_(std::make_uni
   const OutputStream streams[2] = {start.standardOutput, start.standardError};
   std::optional<Pipe> outputs[2];
   for (int i = 0; i < 2; ++i) {
+    if (terminal) {
+      plan.output[i] = terminal->program.get();
+      continue;
+    }
     if (streams[i] == OutputStream::kClosed) continue;
     outputs[i].emplace();
     plan.output[i] = outputs[i]->write.get();
@@ -211,9 +277,18 @@ StartedProcess::StartedProcess(const ProcessStart& start) : child_(std::make_uni
     outputs[i]->write.Close();
     if (streams[i] == OutputStream::kCaptured) captured[i] = std::move(outputs[i]->read);
   }
+  if (terminal) {
+    terminal->program.Close();
+    captured[0] = std::move(terminal->main);
+  }
   if (input) {
     input->read.Close();
-    child_->feeder = std::thread(FeedAndClose, std::move(input->write), *start.standardInput);
+    child_->feeder =
+        std::thread([child = child_.get(), fd = std::move(input->write), bytes = *start.standardInput,
+                     stalls = start.standardInputStalls]() mutable {
+          FeedPipe(fd.get(), bytes);
+          if (stalls) child->stalledInput = std::move(fd);
+        });
   }
   child_->gatherer = std::thread(
       [child = child_.get(), out = std::move(captured[0]), err = std::move(captured[1])]() mutable {
@@ -235,12 +310,21 @@ void StartedProcess::Signal(int signal) {
   ::kill(child_->pid, signal);
 }
 
+bool StartedProcess::WaitForOutput(std::string_view text) {
+  std::unique_lock lock(child_->gathering);
+  child_->gathered.wait(lock, [&] {
+    return child_->outputEnded || child_->result.standardOutput.find(text) != std::string::npos;
+  });
+  return child_->result.standardOutput.find(text) != std::string::npos;
+}
+
 ProcessResult StartedProcess::Wait() {
   if (child_->waited) throw std::logic_error("waited for once already");
   child_->waited = true;
   child_->gatherer.join();
   child_->Reap();
   if (child_->feeder.joinable()) child_->feeder.join();
+  child_->stalledInput.Close();
   return std::move(child_->result);
 }
 

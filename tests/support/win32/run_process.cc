@@ -95,6 +95,7 @@ struct StartedProcess::Child {
 StartedProcess::StartedProcess(const ProcessStart& start) : child_(std::make_unique<Child>()) {
   // What this system has no way for, or no test here needs, is refused, not left out.
   if (start.addressSpaceLimit != 0 || start.standardInputClosed || start.ignoresBrokenPipe ||
+      start.standardInputStalls || start.onTerminal || !start.environment.empty() ||
       start.standardOutput != OutputStream::kCaptured || start.standardError != OutputStream::kCaptured)
     throw std::logic_error("that start is for POSIX systems only");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -155,6 +156,10 @@ StartedProcess::~StartedProcess() {
 }
 
 void StartedProcess::Signal(int) { throw std::logic_error("signals are for POSIX systems only"); }
+
+bool StartedProcess::WaitForOutput(std::string_view) {
+  throw std::logic_error("watching the output as it comes is for POSIX systems only");
+}
 
 ProcessResult StartedProcess::Wait() {
   if (child_->waited) throw std::logic_error("waited for once already");

@@ -1,4 +1,4 @@
-// varnolux-frames on a terminal (a pseudo-terminal made by the test): the
+// varnolux-frames on a terminal (a pseudo-terminal made for the run): the
 // colour modes that the environment picks, and play putting the cursor back
 // when it ends and when it is interrupted.
 #include <gtest/gtest.h>

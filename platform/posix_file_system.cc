@@ -137,11 +137,16 @@ class PosixFileSystem final : public FileSystem {
     return ::stat((folder + '/').c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
+  // A folder can open and still refuse its first entry (WebAssembly's file
+  // system under node does so for a folder without rights), so one is read.
   std::string FolderReadFailure(const std::string& folder) override {
     DIR* const dir = ::opendir((folder + '/').c_str());
     if (dir) {
+      errno = 0;
+      const bool read = ::readdir(dir) != nullptr || errno == 0;
+      const int error = errno;
       ::closedir(dir);
-      return {};
+      return read ? std::string() : SystemErrorText(error);
     }
     const int error = errno;
     return error == ENOENT || error == ENOTDIR ? std::string() : SystemErrorText(error);

@@ -17,6 +17,7 @@
 #include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
+#include "platform/wrong_usage.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersion = "varnolux-convert " VARNOLUX_VERSION "\n";
 
 // What is wrong, and where to read more: exit status 2.
-int WrongUsage(const std::string& message) {
-  varnolux::WriteLine(stderr, "varnolux-convert: " + message);
-  varnolux::WriteLine(stderr, "Try 'varnolux-convert --help' for more information.");
-  return 2;
-}
+int WrongUsage(std::string_view message) { return varnolux::WrongUsage("varnolux-convert", message); }
 
 // Whether the source names something that is there but is no folder (a
 // file, say); a name with a separator at its end is looked at without it.

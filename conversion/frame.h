@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "conversion/frame_layout.h"
-#include "conversion/output_file.h"
 
 namespace varnolux {
 
@@ -22,23 +21,12 @@ inline std::uint16_t DurationToTicks(std::int32_t milliseconds) {
   return static_cast<std::uint16_t>(static_cast<std::uint16_t>(milliseconds) / kTickMilliseconds);
 }
 
-// Both writes come once a frame, so they are inline.
-
-/// Stores a frame record's tick count, low byte first, at its start.
+/// Stores a frame record's tick count, low byte first, at its start. Once a
+/// frame, so inline.
 inline void StoreFrameTicks(std::int32_t milliseconds, std::uint8_t* record) {
   const std::uint16_t ticks = DurationToTicks(milliseconds);
   record[0] = static_cast<std::uint8_t>(ticks % 256);
   record[1] = static_cast<std::uint8_t>(ticks / 256);
 }
-
-/// Appends a frame record's tick count, low byte first, to the frame file.
-inline void WriteFrameTicks(OutputFile& output, std::int32_t milliseconds) {
-  std::array<std::uint8_t, kTickBytes> bytes;
-  StoreFrameTicks(milliseconds, bytes.data());
-  output.Write(bytes);
-}
-
-/// Appends a frame record's kPixelBytes pixel bytes to the frame file.
-inline void WriteFramePixels(OutputFile& output, const FrameBuffer& frame) { output.Write(frame.pixels); }
 
 }  // namespace varnolux

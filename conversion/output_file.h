@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "conversion/frame.h"
 #include "platform/file_system.h"
 #include "platform/page_aligned_buffer.h"
 
@@ -74,5 +76,17 @@ class OutputFile {
   PageAlignedBuffer<std::uint8_t> pending_;  // a batch, of which the first held_ bytes are written
   std::size_t held_ = 0;
 };
+
+// Both writes come once a frame, so they are inline.
+
+/// Appends a frame record's tick count, low byte first, to the frame file.
+inline void WriteFrameTicks(OutputFile& output, std::int32_t milliseconds) {
+  std::array<std::uint8_t, kTickBytes> bytes;
+  StoreFrameTicks(milliseconds, bytes.data());
+  output.Write(bytes);
+}
+
+/// Appends a frame record's kPixelBytes pixel bytes to the frame file.
+inline void WriteFramePixels(OutputFile& output, const FrameBuffer& frame) { output.Write(frame.pixels); }
 
 }  // namespace varnolux

@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "conversion/conversion_run.h"
-#include "conversion/errors.h"
 #include "conversion/io_batch.h"
 
 namespace varnolux::fuzz {
@@ -40,15 +39,15 @@ ScratchFiles& Scratch() {
 
 }  // namespace
 
-MovieOutcome ConvertMovie(const MovieConverter& convert, std::string_view movie, std::size_t ioBatch) {
+ConversionOutcome ConvertMovie(const MovieConverter& convert, std::string_view movie, std::size_t ioBatch) {
   const ScratchFiles& scratch = Scratch();
   {
     std::ofstream out(scratch.movie, std::ios::binary | std::ios::trunc);
     out.write(movie.data(), static_cast<std::streamsize>(movie.size()));
     if (!out) Fail("cannot write the scratch movie");
   }
-  MovieOutcome outcome;
-  try {
+  ConversionOutcome outcome;
+  test_support::KeepFailure(outcome, [&] {
     ConversionRun run(SystemFileSystem(), ioBatch);
     run.Output().Open(scratch.frames);
     try {
@@ -58,21 +57,14 @@ MovieOutcome ConvertMovie(const MovieConverter& convert, std::string_view movie,
       throw;
     }
     run.Output().Close();
-  } catch (const EInOutError& error) {
-    outcome.failed = true;
-    outcome.error = error.Message();
-    outcome.number = error.Number();
-  } catch (const ConversionError& error) {
-    outcome.failed = true;
-    outcome.error = error.Message();
-  }
+  });
   std::ifstream in(scratch.frames, std::ios::binary);
   outcome.frames.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return outcome;
 }
 
-MovieOutcome ConvertAtEveryBatchSize(const MovieConverter& convert, std::string_view movie) {
-  const MovieOutcome outcome = ConvertMovie(convert, movie, kDefaultIoBatchSize);
+ConversionOutcome ConvertAtEveryBatchSize(const MovieConverter& convert, std::string_view movie) {
+  const ConversionOutcome outcome = ConvertMovie(convert, movie, kDefaultIoBatchSize);
   if (ConvertMovie(convert, movie, 4099) != outcome) Fail("blocks of 4099 bytes differ");
   // Tiny batches cost a system call every few bytes: shorter movies only, so
   // that runs stay many; the long ones meet block ends in blocks of 4099.

@@ -17,12 +17,12 @@ std::string Describe(const std::vector<std::uint8_t>& made, const std::vector<st
          std::to_string(made.size()) + " bytes made, " + std::to_string(expected.size()) + " expected)";
 }
 
-void Compare(const MovieOutcome& outcome, const ExpectedMovie& expected) {
+void Compare(const ConversionOutcome& outcome, const ExpectedMovie& expected) {
   if (outcome.frames != expected.frames) Fail(Describe(outcome.frames, expected.frames));
   if (outcome.failed != expected.failed)
     Fail(expected.failed ? "converted a movie that fails with: " + expected.error
                          : "failed a movie that converts: " + outcome.error);
-  if (outcome.error != expected.error || outcome.number != expected.number)
+  if (outcome.error != expected.error || outcome.errorNumber != expected.number)
     Fail("failed with '" + outcome.error + "' instead of '" + expected.error + "'");
 }
 

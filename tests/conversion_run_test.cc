@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,28 +59,22 @@ Bytes BmlFrames(int level) {
   return test_support::FrameRecord(2, std::vector<std::uint8_t>(144, static_cast<std::uint8_t>(level)));
 }
 
-struct MemoryRun {
-  std::vector<std::string> log;
-  std::string error;
-  const std::string* frames = nullptr;
-};
+std::string AsText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
-MemoryRun RunInMemory(MemoryFileSystem& files, const std::string& destination) {
+test_support::ConversionOutcome RunInMemory(MemoryFileSystem& files, const std::string& destination) {
   ConvertOptions options = test_support::TestOptions();
   options.fileSystem = &files;
-  MemoryRun run;
-  try {
+  test_support::ConversionOutcome run;
+  test_support::KeepFailure(run, [&] {
     ConvertFolder(
         "in/", destination, [&](std::string_view name) { run.log.emplace_back(name); },
-        [](std::string_view) {}, options);
-  } catch (const ConversionError& error) {
-    run.error = error.Message();
-  }
-  run.frames = files.Find(destination);
+        [&](std::string_view text) { run.folderTexts.emplace_back(text); }, options);
+  });
+  const std::string* frames = files.Find(destination);
+  run.frameFileMissing = frames == nullptr;
+  if (frames) run.frames.assign(frames->begin(), frames->end());
   return run;
 }
-
-std::string AsText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // A movie folder in memory converts as the same folder on disk does: the same
 // log, frames and failure, and a frame file inside the folder is read as it
@@ -98,13 +93,13 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
   const std::string expectedFrames = AsText(test_support::Concat({BlmFrames(3, 0), BmlFrames(5)}));
   const std::vector<std::string> expectedLog{"a.blm", "B.bml", "c.txt", "d.blm"};
 
-  const MemoryRun inMemory = RunInMemory(files, "frames.bin");
-  ASSERT_NE(inMemory.frames, nullptr);
-  EXPECT_EQ(*inMemory.frames, expectedFrames);
+  const test_support::ConversionOutcome inMemory = RunInMemory(files, "frames.bin");
+  ASSERT_FALSE(inMemory.frameFileMissing);
+  EXPECT_EQ(AsText(inMemory.frames), expectedFrames);
   EXPECT_EQ(inMemory.log, expectedLog);
   EXPECT_EQ(inMemory.error, "'2O' ist kein gültiger Integerwert");
 
-  const test_support::RunResult onDisk =
+  const test_support::ConversionOutcome onDisk =
       test_support::Run((disk.path() / "in").string() + "/", disk / "frames.bin");
   EXPECT_EQ(AsText(test_support::ReadFile(disk / "frames.bin")), expectedFrames);
   EXPECT_EQ(onDisk.log, expectedLog);
@@ -114,13 +109,13 @@ TEST(ConversionRun, AFolderInMemoryConvertsAsOnDisk) {
   // line made of pixel bytes, which trim away to nothing.
   MemoryFileSystem itself;
   itself.Put("in/a.blm", "@1280\n" + BlmMovie(1, 0).substr(4));
-  const MemoryRun asMovie = RunInMemory(itself, "in/out.blm");
+  const test_support::ConversionOutcome asMovie = RunInMemory(itself, "in/out.blm");
   EXPECT_EQ(asMovie.log, (std::vector<std::string>{"a.blm", "out.blm"}));
   EXPECT_EQ(asMovie.error, "'' ist kein gültiger Integerwert");
-  ASSERT_NE(asMovie.frames, nullptr);
+  ASSERT_FALSE(asMovie.frameFileMissing);
   std::vector<std::uint8_t> pixels(144, 0);
   for (int row = 0; row < 8; ++row) pixels[static_cast<std::size_t>(row)] = 7;
-  EXPECT_EQ(*asMovie.frames, AsText(test_support::FrameRecord(64, pixels)));
+  EXPECT_EQ(AsText(asMovie.frames), AsText(test_support::FrameRecord(64, pixels)));
 }
 
 // The batch is handed to the system before a movie is read or measured only
@@ -201,24 +196,25 @@ TEST(ConversionRun, RunsAtTheSameTimeKeepToTheirOwnFiles) {
   fill(outer, 0);
   MemoryFileSystem inner;
   fill(inner, 3);
-  MemoryRun innerRun;
+  std::optional<test_support::ConversionOutcome> innerRun;
   outer.interruptAt = 2;  // within a.blm, the outer frame file holding frames
   outer.interrupt = [&] { innerRun = RunInMemory(inner, "frames.bin"); };
-  const MemoryRun outerRun = RunInMemory(outer, "frames.bin");
-  ASSERT_NE(outerRun.frames, nullptr);
-  ASSERT_NE(innerRun.frames, nullptr) << "the inner run was not made";
-  EXPECT_EQ(*outerRun.frames, expected(0));
-  EXPECT_EQ(*innerRun.frames, expected(3));
+  const test_support::ConversionOutcome outerRun = RunInMemory(outer, "frames.bin");
+  ASSERT_FALSE(outerRun.frameFileMissing);
+  ASSERT_TRUE(innerRun) << "the inner run was not made";
+  ASSERT_FALSE(innerRun->frameFileMissing);
+  EXPECT_EQ(AsText(outerRun.frames), expected(0));
+  EXPECT_EQ(AsText(innerRun->frames), expected(3));
   EXPECT_EQ(outerRun.error, "");
-  EXPECT_EQ(innerRun.error, "");
+  EXPECT_EQ(innerRun->error, "");
 
   std::vector<std::string> results[2];
   const auto runMany = [&](int seed, std::vector<std::string>& frames) {
     for (int run = 0; run < 20; ++run) {
       MemoryFileSystem files;
       fill(files, seed);
-      const MemoryRun result = RunInMemory(files, "frames.bin");
-      frames.push_back(result.frames ? *result.frames : "no frame file");
+      const test_support::ConversionOutcome result = RunInMemory(files, "frames.bin");
+      frames.push_back(result.frameFileMissing ? "no frame file" : AsText(result.frames));
     }
   };
   std::thread first(runMany, 1, std::ref(results[0]));

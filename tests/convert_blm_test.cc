@@ -26,13 +26,15 @@ namespace {
 using namespace std::string_literals;
 using test_support::Bytes;
 using test_support::Concat;
+using test_support::ConversionOutcome;
 using test_support::DigitRows;
 using test_support::FrameOfRows;
-using test_support::MovieOutcome;
 
 constexpr std::string_view kReadPastEnd = "Versuch hinter dem Dateiende zu lesen";
 
-MovieOutcome Convert(std::string_view movie) { return test_support::ConvertMovie(ConvertBlmFile, movie); }
+ConversionOutcome Convert(std::string_view movie) {
+  return test_support::ConvertMovie(ConvertBlmFile, movie);
+}
 
 std::string NotANumber(std::string_view text) {
   return "'" + std::string(text) + "' ist kein gültiger Integerwert";
@@ -82,9 +84,9 @@ const std::string kBrightRows = [] {
 }();
 const Bytes kBrightFrameOf1Tick = test_support::FrameRecord(1, std::vector<std::uint8_t>(144, 7));
 
-void ExpectOutcome(const MovieOutcome& actual, const Bytes& bytes, std::string_view error = "",
+void ExpectOutcome(const ConversionOutcome& actual, const Bytes& bytes, std::string_view error = "",
                    int number = 0) {
-  EXPECT_EQ(actual.bytes, bytes);
+  EXPECT_EQ(actual.frames, bytes);
   EXPECT_EQ(actual.error, error);
   EXPECT_EQ(actual.errorNumber, number);
 }

@@ -23,12 +23,14 @@ namespace {
 using namespace std::string_literals;
 using test_support::Bytes;
 using test_support::Concat;
+using test_support::ConversionOutcome;
 using test_support::FrameOfRows;
-using test_support::MovieOutcome;
 using test_support::PixelRows;
 using Row = std::array<std::uint8_t, 18>;
 
-MovieOutcome Convert(std::string_view movie) { return test_support::ConvertMovie(ConvertBmlFile, movie); }
+ConversionOutcome Convert(std::string_view movie) {
+  return test_support::ConvertMovie(ConvertBmlFile, movie);
+}
 
 std::string NotANumber(std::string_view text) {
   return "'" + std::string(text) + "' ist kein gültiger Integerwert";
@@ -58,8 +60,8 @@ PixelRows EveryRow(const Row& row) {
   return rows;
 }
 
-void ExpectOutcome(const MovieOutcome& actual, const Bytes& bytes, std::string_view error = "") {
-  EXPECT_EQ(actual.bytes, bytes);
+void ExpectOutcome(const ConversionOutcome& actual, const Bytes& bytes, std::string_view error = "") {
+  EXPECT_EQ(actual.frames, bytes);
   EXPECT_EQ(actual.error, error);
 }
 

@@ -223,13 +223,7 @@ class MovieWriter {
   std::string text_;
 };
 
-// What one conversion gave: the frame file, every diagnostic with its line,
-// and the failure.
-struct Outcome {
-  test_support::Bytes frames;
-  std::vector<std::string> diagnostics;
-  std::string failure;
-};
+using test_support::ConversionOutcome;
 
 struct RunChoice {
   bool warnings = false;
@@ -237,8 +231,10 @@ struct RunChoice {
   Kernel kernel = Kernel::kPortable;
 };
 
-Outcome Convert(const test_support::TempFolder& folder, const RunChoice& choice) {
-  Outcome outcome;
+// What one conversion gave: the frame file, every diagnostic with its line,
+// and the failure.
+ConversionOutcome Convert(const test_support::TempFolder& folder, const RunChoice& choice) {
+  ConversionOutcome outcome;
   ConvertOptions options;
   options.ioBatchSize =
       test_support::TestRunSettings().ioBatchSize;  // the case's, as its ScopedIoBatchSize sets it
@@ -251,12 +247,10 @@ Outcome Convert(const test_support::TempFolder& folder, const RunChoice& choice)
   options.paths.referenceOnly = choice.referenceOnly;
   options.paths.kernel = choice.kernel;
   const std::string frames = folder / "frames.bin";
-  try {
+  test_support::KeepFailure(outcome, [&] {
     ConvertFolder(
         folder / "in", frames, [](std::string_view) {}, [](std::string_view) {}, options);
-  } catch (const ConversionError& error) {
-    outcome.failure = error.Message();
-  }
+  });
   outcome.frames = test_support::ReadFile(frames);
   return outcome;
 }
@@ -265,8 +259,8 @@ Outcome Convert(const test_support::TempFolder& folder, const RunChoice& choice)
 // path makes of it with and without warnings.
 struct ReferenceRun {
   std::unique_ptr<test_support::TempFolder> folder;
-  Outcome plain;
-  Outcome warned;
+  ConversionOutcome plain;
+  ConversionOutcome warned;
 };
 
 const ReferenceRun& Reference(std::size_t index) {
@@ -286,8 +280,10 @@ const ReferenceRun& Reference(std::size_t index) {
   return run;
 }
 
-void ExpectSame(const Outcome& fast, const Outcome& reference) {
-  EXPECT_EQ(fast.failure, reference.failure);
+void ExpectSame(const ConversionOutcome& fast, const ConversionOutcome& reference) {
+  EXPECT_EQ(fast.failed, reference.failed);
+  EXPECT_EQ(fast.error, reference.error);
+  EXPECT_EQ(fast.errorNumber, reference.errorNumber);
   EXPECT_EQ(fast.diagnostics, reference.diagnostics);
   ASSERT_EQ(fast.frames.size(), reference.frames.size());
   for (std::size_t at = 0; at < fast.frames.size(); ++at) {
@@ -311,9 +307,9 @@ TEST_P(Differential, TheFastPathsGiveWhatTheRulesGive) {
   // where none is, and a cut-off BML frame warned of.
   if (movieCase.ending == Ending::kWhole ||
       (movieCase.ending == Ending::kCutOffFrame && movieCase.format == Format::kBml)) {
-    EXPECT_EQ(reference.plain.failure, "");
+    EXPECT_EQ(reference.plain.error, "");
   } else {
-    EXPECT_NE(reference.plain.failure, "");
+    EXPECT_NE(reference.plain.error, "");
     ASSERT_FALSE(reference.plain.diagnostics.empty());
   }
   const test_support::ScopedIoBatchSize batch(movieCase.batch);

@@ -57,31 +57,21 @@ struct Scenario {
 };
 
 // One run as the caller sees it, and the frame file after it.
-struct Outcome {
-  std::vector<std::string> log;
-  std::vector<std::string> folderTexts;
-  bool failed = false;
-  std::string error;
-  int number = 0;
-  bool frameFileExists = false;
-  Bytes frames;
+using test_support::ConversionOutcome;
 
-  bool operator==(const Outcome&) const = default;
-};
-
-std::string Describe(const Outcome& outcome) {
+std::string Describe(const ConversionOutcome& outcome) {
   std::ostringstream text;
   if (outcome.failed)
-    text << "error '" << outcome.error << "' (" << outcome.number << ")";
+    text << "error '" << outcome.error << "' (" << outcome.errorNumber << ")";
   else
     text << "success";
   text << ", log of " << outcome.log.size();
   if (!outcome.log.empty()) text << " ending " << outcome.log.back();
   text << ", " << outcome.folderTexts.size() << " folder texts, frame file ";
-  if (outcome.frameFileExists)
-    text << outcome.frames.size() << " bytes";
-  else
+  if (outcome.frameFileMissing)
     text << "missing";
+  else
+    text << outcome.frames.size() << " bytes";
   return text.str();
 }
 
@@ -210,32 +200,25 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
     return key == ".BLM" || key == ".BML" ? std::string() : kStale;
   }
 
-  Outcome RunOnce(Fault fault) {
+  ConversionOutcome RunOnce(Fault fault) {
     test_support::WriteFile(frameFile, Stale());
     if (destination.empty()) standardOutput.Redirect(frameFile);
-    Outcome outcome;
+    ConversionOutcome outcome;
     faults.Reset(fault);
     logSizeAt.clear();
     faults.onCall = [&](std::size_t) { logSizeAt.push_back(outcome.log.size()); };
     {
       test_support::ScopedFileSystem scoped(faults);
-      try {
+      test_support::KeepFailure(outcome, [&] {
         ConvertFolder(
             folderText, destination, [&](std::string_view name) { outcome.log.emplace_back(name); },
             [&](std::string_view text) { outcome.folderTexts.emplace_back(text); },
             test_support::TestOptions());
-      } catch (const EInOutError& error) {
-        outcome.failed = true;
-        outcome.error = error.Message();
-        outcome.number = error.Number();
-      } catch (const ConversionError& error) {
-        outcome.failed = true;
-        outcome.error = error.Message();
-      }
+      });
     }
     faults.onCall = nullptr;
     standardOutput.Restore();
-    outcome.frameFileExists = std::filesystem::exists(frameFile);
+    outcome.frameFileMissing = !std::filesystem::exists(frameFile);
     outcome.frames = test_support::ReadFile(frameFile);
     return outcome;
   }
@@ -248,29 +231,28 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
   }
 
   // What a run must give when the armed fault strikes clean call n.
-  Outcome Expected(const Fault& fault) const {
+  ConversionOutcome Expected(const Fault& fault) const {
     const CallRecord& call = cleanCalls[fault.call - 1];
     if (fault.kind == FaultKind::kShortTransfer) return clean;  // a partial transfer is continued
     if (call.call == FileCall::kListFolder) {
-      Outcome empty = clean;  // the listing just ends: nothing logged, nothing converted
+      ConversionOutcome empty = clean;  // the listing just ends: nothing logged, nothing converted
       empty.log.clear();
       empty.failed = false;
       empty.error.clear();
-      empty.number = 0;
+      empty.errorNumber = 0;
       empty.frames.clear();
       return empty;
     }
     if (IsRelease(call)) return clean;
-    Outcome expected;
+    ConversionOutcome expected;
     expected.failed = true;
     if (fault.kind == FaultKind::kZeroWrite) {
-      expected.number = 101;
+      expected.errorNumber = 101;
       expected.error = "Zu wenig Speicherplatz";
     } else {
-      expected.number = fault.errorNumber;
+      expected.errorNumber = fault.errorNumber;
       expected.error = MessageFor(fault.errorNumber);
     }
-    expected.frameFileExists = true;
     if (call.call == FileCall::kCreateForWriting) {
       // Nothing is created or emptied, and the run goes no further.
       const std::string stale = Stale();
@@ -324,7 +306,7 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
   FaultFileSystem faults{standardOutput};
   std::vector<std::size_t> logSizeAt;
 
-  Outcome clean;
+  ConversionOutcome clean;
   std::vector<CallRecord> cleanCalls;
   // Of each clean call, the frame bytes that one system call per byte has
   // handed over by then: a batch may hold more while a movie other than the
@@ -368,7 +350,7 @@ void FaultInjection::NoteByteByByteRun() {
   std::vector<CallRecord> byteByByte;
   {
     test_support::ScopedIoBatchSize oneByte(1);
-    const Outcome outcome = RunOnce({});
+    const ConversionOutcome outcome = RunOnce({});
     EXPECT_EQ(outcome, clean) << "one call per byte gave " << Describe(outcome);
     byteByByte = faults.calls();
   }
@@ -422,8 +404,8 @@ void FaultInjection::CheckEveryCall() {
   for (std::size_t n = 1; n <= cleanCalls.size(); ++n) {
     for (const Fault& fault : FaultsFor(n)) {
       ++faultRuns;
-      const Outcome outcome = RunOnce(fault);
-      const Outcome expected = Expected(fault);
+      const ConversionOutcome outcome = RunOnce(fault);
+      const ConversionOutcome expected = Expected(fault);
       const CallRecord& call = cleanCalls[n - 1];
       std::vector<std::string> wrong;
       if (outcome != expected)
@@ -443,7 +425,7 @@ void FaultInjection::CheckEveryCall() {
         wrong.push_back("a descriptor was left open");
       if (FollowWithCleanRun(call, n)) {
         ++cleanRunsAfter;
-        if (const Outcome after = RunOnce({}); after != clean)
+        if (const ConversionOutcome after = RunOnce({}); after != clean)
           wrong.push_back("the next clean run gave " + Describe(after));
       }
       if (wrong.empty()) {
@@ -475,22 +457,14 @@ TEST(FaultInjectionOfAMovieAsDestination, NoCallIsMadeAndNothingIsLogged) {
   test_support::WriteFile(source / "heart.blm", movie);
   FaultFileSystem faults;
   faults.Reset();
-  Outcome outcome;
+  ConversionOutcome outcome;
   {
     test_support::ScopedFileSystem scoped(faults);
-    try {
-      ConvertFolder(
-          source.path().string() + test_support::TestFileSystem().Separator(), source / "heart.blm",
-          [&](std::string_view name) { outcome.log.emplace_back(name); },
-          [&](std::string_view text) { outcome.folderTexts.emplace_back(text); },
-          test_support::TestOptions());
-    } catch (const EInOutError& error) {
-      outcome.failed = true;
-      outcome.number = error.Number();
-    }
+    outcome = test_support::Run(source.path().string() + test_support::TestFileSystem().Separator(),
+                                source / "heart.blm");
   }
   EXPECT_TRUE(outcome.failed);
-  EXPECT_EQ(outcome.number, 5);
+  EXPECT_EQ(outcome.errorNumber, 5);
   EXPECT_TRUE(outcome.log.empty());
   EXPECT_TRUE(outcome.folderTexts.empty());
   EXPECT_TRUE(faults.calls().empty())

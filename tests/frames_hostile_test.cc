@@ -5,77 +5,42 @@
 // the limit many times over; how fast they go is the benchmark's business.
 // Also: a named pipe read as a movie, and signals that end an output being
 // written. Child processes and POSIX signals, so POSIX only.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "tests/support/hostile_files.h"
+#include "tests/support/run_process.h"
 #include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {
 
-struct Finished {
-  int exitStatus = -1;
-  int signal = 0;  // the signal that ended it, if one did
-  long peakKiB = 0;
-  std::string output;
-};
+using test_support::ProcessResult;
+using test_support::StartedProcess;
 
 constexpr long kLimitKiB = 64 * 1024;
 // Far above what a bounded run needs and far below what an unbounded one takes.
-constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
+constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 30;
 
-pid_t Start(const std::vector<std::string>& arguments, const std::string& outputPath) {
-  std::vector<char*> argv{const_cast<char*>(VARNOLUX_FRAMES)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // A program built with the address sanitizer reserves terabytes of address space for its shadow.
-    if (!test_support::kUnderAddressSanitizer) {
-      const rlimit limit{kAddressSpace, kAddressSpace};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(out, 1);
-    ::dup2(null, 2);
-    ::execv(VARNOLUX_FRAMES, argv.data());
-    ::_exit(127);
-  }
-  return child;
+// varnolux-frames under the address-space limit, its output gathered.
+test_support::ProcessStart Limited(const std::vector<std::string>& arguments) {
+  test_support::ProcessStart start;
+  start.program = VARNOLUX_FRAMES;
+  start.arguments = arguments;
+  start.addressSpaceLimit = kAddressSpace;
+  return start;
 }
 
-Finished Wait(pid_t child, const std::string& outputPath) {
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Finished finished;
-  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  finished.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  finished.peakKiB = usage.ru_maxrss;
-  std::ifstream in(outputPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  finished.output = text.str();
-  return finished;
-}
-
-Finished RunLimited(const std::vector<std::string>& arguments, const std::string& outputPath) {
-  return Wait(Start(arguments, outputPath), outputPath);
+ProcessResult RunLimited(const std::vector<std::string>& arguments) {
+  return test_support::RunProcess(Limited(arguments));
 }
 
 std::string JsonNumber(const std::string& json, const std::string& key) {
@@ -117,9 +82,9 @@ TEST_F(FramesHostile, InputsThatWouldHoldMuchStayUnder64MiBInEveryCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string input = Put(c.name, c.bytes);
-    const Finished info = RunLimited({"info", "--json", input}, work / "info.json");
-    EXPECT_EQ(info.exitStatus, 0);
-    EXPECT_EQ(JsonNumber(info.output, "frames"), std::to_string(c.frames)) << info.output;
+    const ProcessResult info = RunLimited({"info", "--json", input});
+    EXPECT_EQ(info.exitStatus, 0) << info.standardError;
+    EXPECT_EQ(JsonNumber(info.standardOutput, "frames"), std::to_string(c.frames)) << info.standardOutput;
     EXPECT_LT(info.peakKiB, kLimitKiB) << "info";
     std::printf("%s: info peak resident %ld KiB\n", c.name.c_str(), info.peakKiB);
     for (const std::vector<std::string>& command :
@@ -127,8 +92,8 @@ TEST_F(FramesHostile, InputsThatWouldHoldMuchStayUnder64MiBInEveryCommand) {
           std::vector<std::string>{"show", "--plain", "--frame", std::to_string(c.frames - 1), input},
           std::vector<std::string>{"bml", input, work / "out.bml"},
           std::vector<std::string>{"gif", "--scale", "1", input, work / "out.gif"}}) {
-      const Finished run = RunLimited(command, work / "out.txt");
-      EXPECT_EQ(run.exitStatus, 0) << command[0];
+      const ProcessResult run = RunLimited(command);
+      EXPECT_EQ(run.exitStatus, 0) << command[0] << ": " << run.standardError;
       EXPECT_LT(run.peakKiB, kLimitKiB) << command[0];
     }
     std::filesystem::remove(input);
@@ -140,9 +105,9 @@ TEST_F(FramesHostile, InputsThatWouldHoldMuchStayUnder64MiBInEveryCommand) {
 TEST_F(FramesHostile, ANamedPipeIsReadAsAMovie) {
   const std::string movie = hostile::BlmOfManyFrames(3);
   const std::string file = Put("movie.blm", movie);
-  const Finished fromFile = RunLimited({"info", "--json", file}, work / "file.json");
+  const ProcessResult fromFile = RunLimited({"info", "--json", file});
   ASSERT_EQ(fromFile.exitStatus, 0);
-  ASSERT_EQ(JsonNumber(fromFile.output, "frames"), "3");
+  ASSERT_EQ(JsonNumber(fromFile.standardOutput, "frames"), "3");
   for (const std::vector<std::string>& how :
        {std::vector<std::string>{"pipe.blm"}, std::vector<std::string>{"pipe.data", "--as", "blm"}}) {
     const std::string pipe = work / how[0];
@@ -150,14 +115,14 @@ TEST_F(FramesHostile, ANamedPipeIsReadAsAMovie) {
     std::vector<std::string> arguments{"info", "--json"};
     arguments.insert(arguments.end(), how.begin() + 1, how.end());
     arguments.push_back(pipe);
-    const pid_t child = Start(arguments, work / "pipe.json");
+    StartedProcess child(Limited(arguments));
     {
       std::ofstream writer(pipe, std::ios::binary);  // waits for the reader
       writer << movie;
     }
-    const Finished fromPipe = Wait(child, work / "pipe.json");
+    const ProcessResult fromPipe = child.Wait();
     EXPECT_EQ(fromPipe.exitStatus, 0) << how[0];
-    EXPECT_EQ(fromPipe.output, fromFile.output) << how[0];
+    EXPECT_EQ(fromPipe.standardOutput, fromFile.standardOutput) << how[0];
     std::filesystem::remove(pipe);
   }
 }
@@ -172,7 +137,7 @@ TEST_F(FramesHostile, ASignalWhileAnOutputIsWrittenLeavesNoTemporaryFile) {
       const std::string pipe = work / "frames.pipe";
       ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
       const std::string out = work / ("out." + command);
-      const pid_t child = Start({command, pipe, out}, work / "stdout.txt");
+      StartedProcess child(Limited({command, pipe, out}));
       std::ofstream writer(pipe, std::ios::binary);  // the input stays open: the output waits for more
       writer << record << std::flush;
       const auto temporaryFiles = [&] {
@@ -184,8 +149,8 @@ TEST_F(FramesHostile, ASignalWhileAnOutputIsWrittenLeavesNoTemporaryFile) {
       for (int wait = 0; wait < 500 && temporaryFiles() == 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       EXPECT_EQ(temporaryFiles(), 1) << "the output is under way";
-      ::kill(child, signal);
-      const Finished run = Wait(child, work / "stdout.txt");
+      child.Signal(signal);
+      const ProcessResult run = child.Wait();
       writer.close();
       EXPECT_EQ(run.signal, signal);
       EXPECT_EQ(temporaryFiles(), 0);

@@ -1,11 +1,7 @@
 // What a picture costs in memory: a picture that claims a huge canvas is
 // refused before any of it is made, and the largest ones taken stay small.
 // Measured with the child's own resource usage, so POSIX only.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -14,37 +10,12 @@
 #include "frames/text_movie.h"
 #include "tests/support/frames_support.h"
 #include "tests/support/picture_support.h"
+#include "tests/support/run_process.h"
 #include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {
-
-struct Finished {
-  int exitStatus = -1;
-  long peakKiB = 0;
-};
-
-// Runs varnolux-frames with its output thrown away and gives its peak resident
-// size. The figure counts the forked copy of this test process too, a few MiB,
-// so it is an upper bound of the program's own.
-Finished RunMeasured(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv{const_cast<char*>(VARNOLUX_FRAMES)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execv(VARNOLUX_FRAMES, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
-}
 
 constexpr long kLimitKiB = 64 * 1024;
 
@@ -68,7 +39,7 @@ TEST(FramesPeakMemory, PicturesThatClaimHugeCanvasesAndTheLargestTakenStayUnder6
     int exitStatus;
   } cases[] = {{"screen.gif", 1}, {"wide.png", 1}, {"large.gif", 0}, {"long.png", 0}};
   for (const auto& c : cases) {
-    const Finished run = RunMeasured({"bml", work / c.file, work / "out.bml"});
+    const test_support::ProcessResult run = test_support::RunFrames({"bml", work / c.file, work / "out.bml"});
     EXPECT_EQ(run.exitStatus, c.exitStatus) << c.file;
     EXPECT_LT(run.peakKiB, kLimitKiB) << c.file;
     std::printf("%s: peak resident %ld KiB\n", c.file.c_str(), run.peakKiB);
@@ -92,7 +63,7 @@ TEST(FramesPeakMemory, ATextOfAMillionCharactersIsMadeIntoFramesAsTheyAreRead) {
   const std::uint64_t frames = movie.Width() + frames::kPlainGap;
   ASSERT_GT(frames * kRecordBytes, std::uint64_t{500} << 20);
 
-  const Finished run = RunMeasured({"info", work / "long.txt"});
+  const test_support::ProcessResult run = test_support::RunFrames({"info", work / "long.txt"});
   EXPECT_EQ(run.exitStatus, 0);
   // The records alone would be over 500 MiB; an emulator's own pages count here too.
   EXPECT_LT(run.peakKiB, kLimitKiB);

@@ -9,14 +9,14 @@
 
 #include "frames/contact_sheet.h"
 #include "tests/support/frames_support.h"
-#include "tests/support/posix/fed_pipes.h"
+#include "tests/support/posix/fifo_fed_once.h"
+#include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
 namespace {
 
-using test_support::LimitedRun;
-using test_support::RunFedFromPipe;
+using test_support::ProcessResult;
 
 // Long enough for any command here on a loaded machine; a program that waits
 // for a second feed of its input waits for ever.
@@ -32,14 +32,25 @@ std::string SomeFrames(int count) {
   return frames;
 }
 
+// Runs varnolux-frames with the bytes on a pipe as its standard input (the
+// pipe closed once they are written), killed when it runs past the limit.
+ProcessResult RunFedFromPipe(const std::vector<std::string>& arguments, const std::string& standardInput) {
+  test_support::ProcessStart start;
+  start.program = VARNOLUX_FRAMES;
+  start.arguments = arguments;
+  start.standardInput = standardInput;
+  start.timeLimit = kLimit;
+  return test_support::RunProcess(start);
+}
+
 struct Outcome {
-  LimitedRun run;
+  ProcessResult run;
   std::string picture;  // the bytes of the output file, when one was made
 };
 
 Outcome RunFrames(const std::vector<std::string>& arguments, const std::string& standardInput,
                   const std::string& outName) {
-  Outcome outcome{RunFedFromPipe(VARNOLUX_FRAMES, arguments, standardInput, kLimit), {}};
+  Outcome outcome{RunFedFromPipe(arguments, standardInput), {}};
   if (!outName.empty() && std::filesystem::exists(outName)) {
     const test_support::Bytes bytes = test_support::ReadFile(outName);
     outcome.picture.assign(bytes.begin(), bytes.end());
@@ -131,8 +142,7 @@ TEST(FramesReadOnce, ASheetHoldsAtMostItsBoundOfFrames) {
     file.reserve(static_cast<std::size_t>(c.frames) * one.size());
     for (std::uint64_t i = 0; i < c.frames; ++i) file += one;
     test_support::WriteFile(input, file);
-    const LimitedRun run =
-        RunFedFromPipe(VARNOLUX_FRAMES, {"png", "--sheet", "--scale", "1", input, out}, "", kLimit);
+    const ProcessResult run = RunFedFromPipe({"png", "--sheet", "--scale", "1", input, out}, "");
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.standardError, c.standardError);
     EXPECT_EQ(std::filesystem::exists(out), c.exitStatus == 0);

@@ -1,22 +1,17 @@
-// varnolux-frames on a terminal (a pseudo-terminal made by the test): the
+// varnolux-frames on a terminal (a pseudo-terminal made for the run): the
 // colour modes that the environment picks, and play putting the cursor back
 // when it ends and when it is interrupted.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "tests/support/frames_support.h"
-#include "tests/support/posix/fed_pipes.h"
+#include "tests/support/posix/fifo_fed_once.h"
+#include "tests/support/run_process.h"
 #include "tests/support/test_support.h"
 
 namespace varnolux {
@@ -25,7 +20,7 @@ namespace {
 struct TerminalRun {
   int exitStatus = -1;
   std::string output;
-  std::chrono::steady_clock::duration sinceInterrupt{};  // from SIGINT to the end of the output
+  std::chrono::steady_clock::duration sinceInterrupt{};  // from SIGINT to the end
 };
 
 using Clock = std::chrono::steady_clock;
@@ -33,59 +28,30 @@ using Clock = std::chrono::steady_clock;
 // Runs the program on a new terminal with the environment variables given
 // ("NAME=value", or "NAME" to unset). With interruptOn, sends SIGINT once
 // the output contains it, and interruptAfter more has passed. With
-// standardInput, that descriptor is the program's standard input instead of
-// the terminal.
+// stallingInput, standard input is a pipe that holds those bytes and stays
+// open, instead of the terminal.
 TerminalRun RunOnTerminal(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& interruptOn = "",
-                          int standardInput = -1, Clock::duration interruptAfter = {}) {
-  int terminal = -1;
-  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) {
-    for (const std::string& variable : environment) {
-      const std::size_t equals = variable.find('=');
-      if (equals == std::string::npos)
-        ::unsetenv(variable.c_str());
-      else
-        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-    }
-    if (standardInput >= 0) ::dup2(standardInput, STDIN_FILENO);
-    std::vector<char*> argv{const_cast<char*>(VARNOLUX_FRAMES)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(VARNOLUX_FRAMES, argv.data());
-    ::_exit(127);
+                          const std::optional<std::string>& stallingInput = std::nullopt,
+                          Clock::duration interruptAfter = {}) {
+  test_support::ProcessStart start;
+  start.program = VARNOLUX_FRAMES;
+  start.arguments = arguments;
+  start.environment = environment;
+  start.onTerminal = true;
+  start.standardInput = stallingInput;
+  start.standardInputStalls = true;
+  start.timeLimit = std::chrono::seconds(20);
+  test_support::StartedProcess program(start);
+  std::optional<Clock::time_point> interruptedAt;
+  if (!interruptOn.empty() && program.WaitForOutput(interruptOn)) {
+    std::this_thread::sleep_for(interruptAfter);
+    program.Signal(SIGINT);
+    interruptedAt = Clock::now();
   }
-  TerminalRun run;
-  bool interrupted = interruptOn.empty();
-  std::optional<Clock::time_point> interruptAt;
-  Clock::time_point interruptedAt{};
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    if (!interrupted && interruptAt && Clock::now() >= *interruptAt) {
-      ::kill(pid, SIGINT);
-      interrupted = true;
-      interruptedAt = Clock::now();
-    }
-    pollfd ready{terminal, POLLIN, 0};
-    if (::poll(&ready, 1, 10) < 0 && errno != EINTR) break;
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    if (!(ready.revents & (POLLIN | POLLHUP))) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n <= 0) break;  // EIO once the child and its terminal are gone
-    run.output.append(buffer, static_cast<std::size_t>(n));
-    if (!interruptAt && !interruptOn.empty() && run.output.find(interruptOn) != std::string::npos)
-      interruptAt = Clock::now() + interruptAfter;
-  }
-  if (!interruptOn.empty() && interrupted) run.sinceInterrupt = Clock::now() - interruptedAt;
-  ::close(terminal);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const test_support::ProcessResult result = program.Wait();
+  TerminalRun run{result.exitStatus, result.standardOutput, {}};
+  if (interruptedAt) run.sinceInterrupt = Clock::now() - *interruptedAt;
   return run;
 }
 
@@ -208,9 +174,6 @@ TEST_F(FramesTerminal, CtrlCEndsPlayAtOnceWhileItWaitsForInput) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    int stalling[2];
-    ASSERT_EQ(::pipe2(stalling, O_CLOEXEC), 0);
-    ASSERT_EQ(::write(stalling[1], c.fed.data(), c.fed.size()), static_cast<ssize_t>(c.fed.size()));
     const std::string fifoPath = work / "pipe";
     std::optional<test_support::FifoFedOnce> fifo;
     if (c.namedPipe) fifo.emplace(fifoPath, c.fed);
@@ -218,10 +181,10 @@ TEST_F(FramesTerminal, CtrlCEndsPlayAtOnceWhileItWaitsForInput) {
     for (std::string& argument : arguments)
       if (argument == "PIPE") argument = fifoPath;
 
+    // The pipe on standard input stalls until the end.
     const TerminalRun run = RunOnTerminal(arguments, {"NO_COLOR=1"}, c.interruptOn,
-                                          c.namedPipe ? -1 : stalling[0], std::chrono::milliseconds(300));
-    ::close(stalling[0]);
-    ::close(stalling[1]);  // only now: the pipe stalls until the end
+                                          c.namedPipe ? std::nullopt : std::optional<std::string>(c.fed),
+                                          std::chrono::milliseconds(300));
     fifo.reset();
     std::filesystem::remove(fifoPath);
 

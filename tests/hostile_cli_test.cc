@@ -1,20 +1,12 @@
 // varnolux-convert with its standard output closed, and names that are raw bytes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <stdexcept>
 
 #include "tests/support/long_line_movies.h"
 #include "tests/support/run_process.h"
 #include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
-
-extern char** environ;
 
 namespace varnolux {
 namespace {
@@ -22,75 +14,24 @@ namespace {
 using test_support::TempFolder;
 using test_support::WriteFile;
 
-struct Finished {
-  int exitStatus = -1;
-  std::string standardError;
-};
+using test_support::ProcessResult;
 
-// Reads the child's standard error from the pipe to its end, closes the pipe
-// and waits for the child.
-Finished GatherStandardError(pid_t pid, int standardError) {
-  Finished finished;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(standardError, buffer, sizeof buffer)) > 0;)
-    finished.standardError.append(buffer, static_cast<std::size_t>(n));
-  ::close(standardError);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  finished.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return finished;
+// Runs the converter with descriptor 1 closed (not redirected: closed).
+ProcessResult RunWithStandardOutputClosed(const std::vector<std::string>& arguments) {
+  test_support::ProcessStart start;
+  start.program = VARNOLUX_CONVERT;
+  start.arguments = arguments;
+  start.standardOutput = test_support::OutputStream::kClosed;
+  return test_support::RunProcess(start);
 }
 
-// Runs the converter with descriptor 1 closed (not redirected: closed), and
-// gathers its standard error.
-Finished RunWithStandardOutputClosed(const std::vector<std::string>& arguments) {
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, 1);
-  std::vector<char*> argv{const_cast<char*>(VARNOLUX_CONVERT)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, VARNOLUX_CONVERT, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  if (spawned != 0) {
-    ::close(pipeFds[0]);
-    throw std::runtime_error("cannot start the converter");
-  }
-  return GatherStandardError(pid, pipeFds[0]);
-}
-
-// Runs the converter with its address space limited, and gathers its
-// standard error (standard output goes to /dev/null).
-Finished RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, rlim_t bytes) {
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<char*> argv{const_cast<char*>(VARNOLUX_CONVERT)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls from here to exec.
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(pipeFds[1], 2);
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_AS, &limit);
-    ::execv(VARNOLUX_CONVERT, argv.data());
-    ::_exit(127);
-  }
-  ::close(pipeFds[1]);
-  if (pid < 0) {
-    ::close(pipeFds[0]);
-    throw std::runtime_error("fork failed");
-  }
-  return GatherStandardError(pid, pipeFds[0]);
+// Runs the converter with its address space limited.
+ProcessResult RunWithAddressSpaceLimit(const std::vector<std::string>& arguments, std::uint64_t bytes) {
+  test_support::ProcessStart start;
+  start.program = VARNOLUX_CONVERT;
+  start.arguments = arguments;
+  start.addressSpaceLimit = bytes;
+  return test_support::RunProcess(start);
 }
 
 using test_support::kUnderAddressSanitizer;
@@ -109,7 +50,7 @@ const test_support::Bytes kOneFrameRecord = [] {
 TEST(HostileCli, FramesToAClosedStandardOutputFailWithNumber9) {
   TempFolder source;
   WriteFile(source / "a.blm", kOneFrame);
-  const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
+  const ProcessResult finished = RunWithStandardOutputClosed({source.path().string(), "-"});
   EXPECT_EQ(finished.exitStatus, 1);
   EXPECT_EQ(finished.standardError,
             "a.blm\n-: error: cannot write: bad file descriptor\nvarnolux-convert: E/A-Fehler 9\n");
@@ -119,7 +60,7 @@ TEST(HostileCli, FramesToAClosedStandardOutputFailWithNumber9) {
 TEST(HostileCli, AClosedStandardOutputThatGetsNoFrameIsNoFailure) {
   TempFolder source;
   WriteFile(source / "notes.txt", "no movie\n");
-  const Finished finished = RunWithStandardOutputClosed({source.path().string(), "-"});
+  const ProcessResult finished = RunWithStandardOutputClosed({source.path().string(), "-"});
   EXPECT_EQ(finished.exitStatus, 0);
   EXPECT_EQ(finished.standardError, "notes.txt\n");
 }
@@ -135,8 +76,8 @@ TEST(HostileCli, ALineOfAGibibyteConvertsWithinSixteenMebibytes) {
     SCOPED_TRACE(movie.name);
     TempFolder source(test_support::FastTempParent()), target;
     test_support::WriteLongLineMovie(source / movie.name, movie, run);
-    const Finished finished =
-        RunWithAddressSpaceLimit({"-W", source.path().string(), target / "out.bin"}, rlim_t{16} << 20);
+    const ProcessResult finished =
+        RunWithAddressSpaceLimit({"-W", source.path().string(), target / "out.bin"}, std::uint64_t{16} << 20);
     std::string expected;
     for (const test_support::Told& told : movie.told)
       expected +=

@@ -21,8 +21,8 @@ namespace varnolux {
 namespace {
 
 using test_support::Bytes;
+using test_support::ConversionOutcome;
 using test_support::ReadFile;
-using test_support::RunResult;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
@@ -78,7 +78,7 @@ TEST(HostileInput, OneLineOf256MiBWithoutALineFeed) {
   for (const auto& c : cases) {
     TempFolder folder(test_support::FastTempParent());
     WriteLongFile(folder / c.name, c.head, c.fill, length);
-    const RunResult result = test_support::Run(folder.path().string(), destination);
+    const ConversionOutcome result = test_support::Run(folder.path().string(), destination);
     EXPECT_EQ(result.log, std::vector<std::string>{c.name});
     if (c.fails) {
       EXPECT_EQ(result.error, "Versuch hinter dem Dateiende zu lesen") << c.name;
@@ -90,21 +90,15 @@ TEST(HostileInput, OneLineOf256MiBWithoutALineFeed) {
   }
 }
 
-// What a run of one movie gives, and the same at other batch sizes.
-struct MovieOutcome {
-  std::string error;
-  int number = 0;
-  Bytes frames;
-  bool operator==(const MovieOutcome&) const = default;
-};
-
-MovieOutcome ConvertAlone(const TempFolder& folder, const std::string& name, std::string_view content) {
+// What a run of one movie gives, its frame file read, to compare with the same at other batch sizes.
+ConversionOutcome ConvertAlone(const TempFolder& folder, const std::string& name, std::string_view content) {
   TempFolder source;
   WriteFile(source / name, content);
   const std::string destination = folder / "out.bin";
-  const RunResult result = test_support::Run(source.path().string(), destination);
-  EXPECT_EQ(result.log, std::vector<std::string>{name});
-  return {result.error, result.errorNumber, ReadFile(destination)};
+  ConversionOutcome outcome = test_support::Run(source.path().string(), destination);
+  EXPECT_EQ(outcome.log, std::vector<std::string>{name});
+  outcome.frames = ReadFile(destination);
+  return outcome;
 }
 
 std::vector<std::pair<std::string, std::string>> HostileContents() {
@@ -136,19 +130,20 @@ TEST(HostileInput, RandomAndBinaryBytesUnderBothExtensions) {
   TempFolder folder;
   for (const auto& [what, content] : HostileContents()) {
     for (const std::string name : {"movie.blm", "movie.bml"}) {
-      const MovieOutcome outcome = ConvertAlone(folder, name, content);
+      const ConversionOutcome outcome = ConvertAlone(folder, name, content);
       for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, kDefaultIoBatchSize}) {
         test_support::ScopedIoBatchSize scoped(batch);
         EXPECT_EQ(ConvertAlone(folder, name, content), outcome)
             << what << " as " << name << ", batch " << batch;
       }
       if (!outcome.error.empty()) {
-        const bool clear = outcome.number == 100 || outcome.error.ends_with("ist kein gültiger Integerwert");
+        const bool clear =
+            outcome.errorNumber == 100 || outcome.error.ends_with("ist kein gültiger Integerwert");
         EXPECT_TRUE(clear) << what << " as " << name << ": " << outcome.error;
       }
       if (name.ends_with(".blm")) {
         const std::size_t tail = outcome.frames.size() % 146;
-        EXPECT_TRUE(tail == 0 || (tail == 2 && outcome.number == 100))
+        EXPECT_TRUE(tail == 0 || (tail == 2 && outcome.errorNumber == 100))
             << what << ": " << outcome.frames.size();
         std::size_t otherPixels = 0;
         for (std::size_t at = 0; at < outcome.frames.size() - tail; ++at)
@@ -175,7 +170,7 @@ TEST(HostileInput, NamesThatAreNotUtf8OrHoldALineFeed) {
   WriteFile(source / names[3], SmallBlmFrame(80));
   const std::string destination = target / "out.bin";
 
-  const RunResult result = test_support::Run(source.path().string(), destination);
+  const ConversionOutcome result = test_support::Run(source.path().string(), destination);
 
   EXPECT_EQ(result.error, "");
   // In name order: 0x80 sorts after the ASCII letters.
@@ -209,7 +204,7 @@ TEST(HostileInput, AFolderOfTenThousandFiles) {
   }
   const std::string destination = target / "out.bin";
 
-  const RunResult result = test_support::Run(source.path().string(), destination);
+  const ConversionOutcome result = test_support::Run(source.path().string(), destination);
 
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.log, names);
@@ -224,7 +219,7 @@ class FullFileSystem : public testing::Test {
     std::string movie;
     for (int frame = 0; frame < 200; ++frame) movie += SmallBlmFrame(20 * frame);
     WriteFile(source / "a.blm", movie);
-    const RunResult clean = test_support::Run(source.path().string(), target / "full.bin");
+    const ConversionOutcome clean = test_support::Run(source.path().string(), target / "full.bin");
     ASSERT_EQ(clean.error, "");
     full = ReadFile(target / "full.bin");
     Bytes expected;
@@ -250,7 +245,7 @@ TEST_F(FullFileSystem, SmallTmpfs) {
   } unmount{mountPoint.path().string()};
   const std::string destination = mountPoint / "out.bin";
 
-  const RunResult result = test_support::Run(source.path().string(), destination);
+  const ConversionOutcome result = test_support::Run(source.path().string(), destination);
 
   EXPECT_EQ(result.error, "E/A-Fehler 28");
   EXPECT_EQ(result.errorNumber, 28);
@@ -264,7 +259,7 @@ TEST_F(FullFileSystem, SmallTmpfs) {
 // /dev/full refuses every byte with ENOSPC.
 TEST_F(FullFileSystem, DevFull) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  const RunResult result = test_support::Run(source.path().string(), "/dev/full");
+  const ConversionOutcome result = test_support::Run(source.path().string(), "/dev/full");
   EXPECT_EQ(result.error, "E/A-Fehler 28");
   EXPECT_EQ(result.errorNumber, 28);
   EXPECT_EQ(result.log, std::vector<std::string>{"a.blm"});

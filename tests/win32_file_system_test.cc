@@ -361,7 +361,7 @@ TEST(Win32StandardOutput, EmptyDestinationWritesToTheStandardOutputHandle) {
   test_support::WriteFile(folder / "a.blm", kMovie);
   const TempFolder out;
   const std::string frames = out / "stdout.bin";
-  test_support::RunResult result;
+  test_support::ConversionOutcome result;
   bool leftOpen = false;
   {
     const OtherOpener file(frames, GENERIC_WRITE, FILE_SHARE_READ);

@@ -8,6 +8,7 @@
 #include "conversion/frame_layout.h"
 #include "conversion/kernels/avx2_rows.h"
 #include "conversion/kernels/block_scan.h"
+#include "conversion/kernels/bml_pixel_table.h"
 #include "conversion/kernels/kernels.h"
 #include "conversion/kernels/turn_rows_avx2.h"
 #include "conversion/pixel_rules.h"
@@ -44,18 +45,6 @@ template <bool kUpperCase>
       });
 }
 
-// The pixels of the characters '0' to '?' at every depth, by the pixel rule:
-// a character's low four bits pick its pixel from its depth's sixteen.
-constexpr auto kBmlPixelsByLowBits = [] {
-  std::array<std::array<std::uint8_t, 16>, 256> pixels{};
-  for (std::size_t depth = 0; depth < pixels.size(); ++depth) {
-    for (std::size_t level = 0; level < 16; ++level)
-      pixels[depth][level] =
-          BmlPixel(static_cast<unsigned char>('0' + level), static_cast<std::uint8_t>(depth));
-  }
-  return pixels;
-}();
-
 }  // namespace
 
 // '0' is a dark pixel, every other character 7. Columns 0 and 17 come out
@@ -86,7 +75,7 @@ constexpr auto kBmlPixelsByLowBits = [] {
 [[gnu::target("avx2")]] bool StoreBmlRowsAvx2(const char* const* texts, std::uint8_t depth,
                                               std::uint8_t* pixels) {
   const __m256i table = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBmlPixelsByLowBits[depth].data())));
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBmlPixelsByLevel[depth].data())));
   const __m256i zeroCharacter = _mm256_set1_epi8('0');
   __m256i outside = _mm256_setzero_si256();
   turn_rows_avx2::StoreColumns(

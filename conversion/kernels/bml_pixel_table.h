@@ -1,7 +1,8 @@
 #pragma once
 
 // The pixels of the BML characters '0' to '?' at every depth, made by the
-// pixel rule itself: a kernel looks a character's pixel up by its level.
+// pixel rule itself at compile time: a kernel looks a character's pixel up
+// by its level, which is the character's low four bits.
 
 #include <array>
 #include <cstddef>

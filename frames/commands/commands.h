@@ -18,8 +18,8 @@ struct Command {
   int (*run)(const Arguments& arguments);
 };
 
-/// Exit status: done, a problem with a file, wrong usage.
-inline constexpr int kDone = 0, kFileProblem = 1, kWrongUsage = 2;
+/// Exit status: done, a problem with a file (wrong usage: kWrongUsageStatus).
+inline constexpr int kDone = 0, kFileProblem = 1;
 
 const std::vector<Command>& Commands();
 

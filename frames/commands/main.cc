@@ -9,6 +9,7 @@
 #include "frames/commands/commands.h"
 #include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
+#include "platform/wrong_usage.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ int Print(std::FILE* stream, std::string_view text, int status) {
 // What is wrong, and the help that tells more: exit status 2. The command
 // is empty when none was named.
 int WrongUsage(std::string_view message, std::string_view command) {
-  std::fprintf(stderr, "varnolux-frames: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::fprintf(stderr, "Try 'varnolux-frames %.*s%s--help' for more information.\n",
-               static_cast<int>(command.size()), command.data(), command.empty() ? "" : " ");
-  return kWrongUsage;
+  return varnolux::WrongUsage("varnolux-frames", message, command);
 }
 
 }  // namespace

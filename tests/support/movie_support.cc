@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <iterator>
 
-#include "conversion/errors.h"
-
 namespace varnolux::test_support {
 
 ScopedIoBatchSize::ScopedIoBatchSize(std::size_t bytes) : previous_(TestRunSettings().ioBatchSize) {
@@ -15,26 +13,19 @@ ScopedIoBatchSize::ScopedIoBatchSize(std::size_t bytes) : previous_(TestRunSetti
 
 ScopedIoBatchSize::~ScopedIoBatchSize() { TestRunSettings().ioBatchSize = previous_; }
 
-MovieOutcome ConvertMovie(MovieConverter convert, std::string_view movie) {
+ConversionOutcome ConvertMovie(MovieConverter convert, std::string_view movie) {
   TempFolder folder;
   const std::string moviePath = folder / "movie";
   const std::string framePath = folder / "frames.bin";
   WriteFile(moviePath, movie);
-  MovieOutcome outcome;
-  try {
-    ConvertOne(convert, moviePath, framePath);
-  } catch (const EInOutError& error) {
-    outcome.error = error.Message();
-    outcome.errorNumber = error.Number();
-  } catch (const ConversionError& error) {
-    outcome.error = error.Message();
-  }
-  outcome.bytes = ReadFile(framePath);
+  ConversionOutcome outcome;
+  KeepFailure(outcome, [&] { ConvertOne(convert, moviePath, framePath); });
+  outcome.frames = ReadFile(framePath);
   return outcome;
 }
 
 void ExpectSameAtEveryBatchSize(MovieConverter convert, std::string_view movie) {
-  MovieOutcome oneByOne;
+  ConversionOutcome oneByOne;
   {
     const ScopedIoBatchSize batchSize(1);
     oneByOne = ConvertMovie(convert, movie);
@@ -43,8 +34,8 @@ void ExpectSameAtEveryBatchSize(MovieConverter convert, std::string_view movie) 
   for (const std::size_t batch :
        {std::size_t{2}, std::size_t{7}, std::size_t{146}, std::size_t{4096}, kDefaultIoBatchSize}) {
     const ScopedIoBatchSize batchSize(batch);
-    const MovieOutcome outcome = ConvertMovie(convert, movie);
-    EXPECT_EQ(outcome.bytes, oneByOne.bytes) << "batch " << batch;
+    const ConversionOutcome outcome = ConvertMovie(convert, movie);
+    EXPECT_EQ(outcome.frames, oneByOne.frames) << "batch " << batch;
     EXPECT_EQ(outcome.error, oneByOne.error) << "batch " << batch;
     EXPECT_EQ(outcome.errorNumber, oneByOne.errorNumber) << "batch " << batch;
   }

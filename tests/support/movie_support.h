@@ -26,16 +26,9 @@ class ScopedIoBatchSize {
   std::size_t previous_;
 };
 
-/// What converting one movie gave: the frame file's bytes and the failure.
-struct MovieOutcome {
-  Bytes bytes;
-  std::string error;    // empty after success
-  int errorNumber = 0;  // of an EInOutError
-};
-
 /// Writes the movie text to a file of its own and converts it alone into a
-/// fresh frame file, its failure caught.
-MovieOutcome ConvertMovie(MovieConverter convert, std::string_view movie);
+/// fresh frame file: the frame file's bytes and the failure.
+ConversionOutcome ConvertMovie(MovieConverter convert, std::string_view movie);
 
 /// Converts the movie with one system call per byte and at larger block
 /// sizes, and expects the same frame file and failure every time.

@@ -96,18 +96,13 @@ ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(TestRunS
 
 ScopedFileSystem::~ScopedFileSystem() { TestRunSettings().fileSystem = previous_; }
 
-RunResult Run(std::string_view folderText, std::string_view destination) {
-  RunResult result;
-  try {
+ConversionOutcome Run(std::string_view folderText, std::string_view destination) {
+  ConversionOutcome result;
+  KeepFailure(result, [&] {
     ConvertFolder(
         folderText, destination, [&](std::string_view name) { result.log.emplace_back(name); },
         [&](std::string_view text) { result.folderTexts.emplace_back(text); }, TestOptions());
-  } catch (const EInOutError& error) {
-    result.error = error.Message();
-    result.errorNumber = error.Number();
-  } catch (const ConversionError& error) {
-    result.error = error.Message();
-  }
+  });
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "conversion/convert_folder.h"
 #include "conversion/io_batch.h"
 #include "platform/file_system.h"
+#include "tests/support/conversion_outcome.h"
 
 namespace varnolux::test_support {
 
@@ -45,14 +46,6 @@ Bytes FrameRecord(std::uint16_t ticks, const std::vector<std::uint8_t>& pixels);
 /// Joins byte sequences.
 Bytes Concat(std::initializer_list<Bytes> parts);
 
-/// What one run gave back.
-struct RunResult {
-  std::vector<std::string> log;
-  std::vector<std::string> folderTexts;
-  std::string error;    // empty after success
-  int errorNumber = 0;  // of an EInOutError
-};
-
 /// What the helpers here hand to every run they make: the system's file
 /// system and the batch size of --io-batch, unless a test puts others in
 /// place for a while (ScopedFileSystem, ScopedIoBatchSize).
@@ -85,8 +78,9 @@ class TestConversionRun : public ConversionRun {
   TestConversionRun() : ConversionRun(TestFileSystem(), TestRunSettings().ioBatchSize) {}
 };
 
-/// One ConvertFolder call with the settings, its failure caught.
-RunResult Run(std::string_view folderText, std::string_view destination);
+/// One ConvertFolder call with the settings, its failure caught: the log,
+/// the folder texts and the failure (the frame file is the caller's to read).
+ConversionOutcome Run(std::string_view folderText, std::string_view destination);
 
 /// A converter of one movie, as a run calls it.
 using MovieConverter = void (*)(ConversionRun& run, const std::string& path);

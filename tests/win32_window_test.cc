@@ -108,9 +108,9 @@ class MemoryShortFileSystem : public FileSystemWrapper {
 class ListingWatcher : public FileSystemWrapper {
  public:
   ListingWatcher(FileSystem& target, HWND field) : FileSystemWrapper(target), field_(field) {}
-  std::vector<std::string> ListFolder(const std::string& folder) override {
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
     seenDuringRun = Text(field_);
-    return target().ListFolder(folder);
+    return target().ListFolder(folder, names);
   }
   std::string seenDuringRun = "(not listed)";
 

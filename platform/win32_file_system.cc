@@ -164,7 +164,7 @@ class Win32FileSystem final : public FileSystem {
     names->clear();
     std::wstring pattern;
     if (!win32::WidePath(folder + "\\*.*", &pattern)) return {};  // bytes that name no folder
-    // The system takes no path longer than this, and would say only that it is not there.
+    // No wide call takes a longer path; some systems then say only that it is not there.
     if (pattern.size() > kLongestPath) return Failure(ERROR_FILENAME_EXCED_RANGE);
     WIN32_FIND_DATAW entry{};
     const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);

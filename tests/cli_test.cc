@@ -218,7 +218,7 @@ TEST_F(CliTest, AMissingSourceFolderIsAWarningAndNoFailure) {
 // never "no such folder": here a name longer than any the system takes.
 TEST_F(CliTest, AFolderThatCannotBeListedFailsWithTheSystemsReason) {
   if (SystemFileSystem().Separator() != '/')
-    GTEST_SKIP() << "Windows takes a name that long for one that is not there";
+    GTEST_SKIP() << "Windows may tell a name that long as one that is not there";
   const std::string source = "input/" + std::string(300, 'x');
   const auto result = Convert({source, "VX2.BIN"}, work.path().string());
   EXPECT_EQ(result.exitStatus, 1);

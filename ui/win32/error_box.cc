@@ -117,8 +117,9 @@ void WrapLongWords(HWND box, int screenWidth) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The box made as wide as its title at least (its button kept in the
-// middle) and centred on its window, on the screen's work area.
+// The box with its long words broken, made as wide as its title at least
+// (its button kept in the middle) and centred on its window, on the
+// screen's work area.
 void FitBox(HWND box) {
   MONITORINFO screen{};
   screen.cbSize = sizeof screen;
@@ -150,8 +151,8 @@ void FitBox(HWND box) {
 // shown), it is fitted. Earlier, at its activation, the system may still be
 // placing its button: the focus it gives the button activates the box.
 LRESULT CALLBACK WatchForTheBox(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  if (code == HC_ACTION && sent->message == WM_INITDIALOG) {
+  const auto* sent = code == HC_ACTION ? reinterpret_cast<const CWPRETSTRUCT*>(lParam) : nullptr;
+  if (sent && sent->message == WM_INITDIALOG) {
     wchar_t className[8] = L"";
     GetClassNameW(sent->hwnd, className, 8);
     if (std::wstring_view(className) == L"#32770" && GetWindow(sent->hwnd, GW_OWNER) == boxOwner)

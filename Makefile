@@ -18,6 +18,9 @@ WEB_PACKAGES := emscripten chromium python3 dpkg-dev googletest
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils man-db
 WINDOWS_PACKAGE_PACKAGES := nsis unzip xvfb xauth xdotool
 
+# How many tests ctest runs at a time: one a processor.
+CTEST_JOBS ?= $(shell nproc)
+
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 60
 # The memory a fuzz target may take, in MB: a case that is not bounded by its
@@ -61,16 +64,16 @@ convert: deps-build deps-test
 test: deps-build deps-test
 	cmake --preset ci
 	cmake --build --preset ci
-	ctest --preset ci
+	ctest --preset ci -j $(CTEST_JOBS)
 	cmake --preset portable
 	cmake --build --preset portable
-	ctest --preset portable
+	ctest --preset portable -j $(CTEST_JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-build deps-test
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	ctest --preset sanitize
+	ctest --preset sanitize -j $(CTEST_JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, from the seeds in fuzz/corpus/ and the
 # long ones the build makes in build/fuzz/fuzz/seeds/; what it finds goes to
@@ -109,7 +112,7 @@ bench: deps-build deps-bench
 # virtual display for the window's tests; then the installer is installed,
 # used and uninstalled under wine.
 test-windows: package-windows
-	xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-prefix ctest --preset windows
+	xvfb-run -a -s "-screen 0 1024x768x24" scripts/with-wine-prefix ctest --preset windows -j $(CTEST_JOBS)
 	scripts/test-windows-installer build/windows
 
 # The zip and the installer of the Windows executables, in build/windows/.
@@ -126,19 +129,18 @@ build-arm64 build-armhf: build-%: deps-build deps-test deps-%
 	cmake --build --preset $*
 
 test-arm64 test-armhf: test-%: build-%
-	ctest --preset $*
+	ctest --preset $* -j $(CTEST_JOBS)
 
-# The Debian packages for ARM, in build/package-arm64/ and build/package-armhf/,
-# and their checks: lintian, and the programs unpacked from each run under
-# qemu-user on the examples, against the native build's frame file.
-package-arm64 package-armhf: package-%: deps-build deps-package deps-%
-	cmake --preset package-$*
-	cmake --build --preset package-$*
-	rm -f build/package-$*/*.deb
+# The Debian packages for ARM, in build/arm64/ and build/armhf/, made from the
+# programs that test-arm64 and test-armhf tested, and their checks: lintian,
+# and the programs unpacked from each run under qemu-user on the examples,
+# against the native build's frame file.
+package-arm64 package-armhf: package-%: build-% deps-package
+	rm -f build/$*/*.deb
 	DEB_HOST_ARCH=$* cpack --preset package-$*
 
 test-package-arm64 test-package-armhf: test-package-%: package-% package
-	scripts/test-foreign-package build/package-$* build/package
+	scripts/test-foreign-package build/$* build/package
 
 # The page in build/web/web/site/: the wasm, its loader and the page's own
 # files, ready for any static host.

@@ -7,7 +7,7 @@
 
 namespace varnolux::frames {
 
-BmlWriter::BmlWriter(BufferedOutput& out) : out_(out) {
+BmlWriter::BmlWriter(ByteSink& out) : out_(out) {
   Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n");
 }

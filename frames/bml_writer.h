@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frames/files.h"
+#include "frames/byte_sink.h"
 #include "frames/frame_reader.h"
 
 namespace varnolux::frames {
@@ -13,7 +13,7 @@ namespace varnolux::frames {
 class BmlWriter {
  public:
   /// Writes the movie's opening lines. Throws FileError.
-  explicit BmlWriter(BufferedOutput& out);
+  explicit BmlWriter(ByteSink& out);
 
   /// Throws FileError, naming the frame, for a record that no movie gives:
   /// a pixel byte above 7, or more ticks than a duration of 16 bits holds.
@@ -23,7 +23,7 @@ class BmlWriter {
 
  private:
   void Put(const std::string& text);
-  BufferedOutput& out_;
+  ByteSink& out_;
 };
 
 }  // namespace varnolux::frames

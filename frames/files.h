@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/errors.h"
+#include "frames/byte_sink.h"
 #include "frames/byte_source.h"
 #include "frames/file_error.h"
 #include "platform/sequential_files.h"
@@ -71,10 +72,9 @@ inline std::string OutputDisplayName(const std::string& name) {
 }
 
 /// A command's output (a picture, a movie), buffered, written whole by the
-/// platform's SafeOutput. Put never throws, since the picture libraries call
-/// it from C: the first failure is kept, and Check or Commit tells it as
-/// "cannot write: " and the reason, whatever did the writing.
-class BufferedOutput {
+/// platform's SafeOutput. Check or Commit tells the first failure as
+/// "cannot write: " and the reason, named after the output.
+class BufferedOutput final : public ByteSink {
  public:
   /// Throws FileError when the output cannot be opened.
   explicit BufferedOutput(const std::string& target) : name_(OutputDisplayName(target)) {
@@ -83,19 +83,16 @@ class BufferedOutput {
       throw FileError("cannot write: " + FaultReason(fault), name_);
   }
 
-  /// False once a write has failed; nothing more is written then.
-  bool Put(std::span<const std::uint8_t> bytes) noexcept {
+  using ByteSink::Put;
+  bool Put(std::span<const std::uint8_t> bytes) noexcept override {
     if (fault_) return false;
     if (buffer_.size() + bytes.size() > kBufferBytes && !Flush()) return false;
     if (bytes.size() >= kBufferBytes) return !(fault_ = file_.Write(bytes));
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     return true;
   }
-  bool Put(std::string_view text) noexcept {
-    return Put(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  }
   /// Throws FileError, named after the output, when a write has failed.
-  void Check() const {
+  void Check() const override {
     if (fault_) throw FileError("cannot write: " + FaultReason(fault_), name_);
   }
   /// Writes what is buffered and puts the output in place. Throws FileError.

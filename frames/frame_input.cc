@@ -12,14 +12,8 @@ namespace {
 
 // Told once for each character, as the text is read.
 void WarnOfMissingGlyph(char32_t character) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-  // A control character is shown escaped, so that it cannot act on a terminal.
-  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
-  const std::string shown = control ? "\\u" + std::string(code + 2) : Utf8Of(character);
   std::fflush(stdout);
-  std::fprintf(stderr, "varnolux-frames: warning: the font has no '%s' (%s): drawn as a box\n", shown.c_str(),
-               code);
+  std::fprintf(stderr, "varnolux-frames: warning: %s\n", MissingGlyphWarning(character).c_str());
 }
 
 std::vector<GlyphNumber> GlyphsOf(ByteSource& source, const std::string& name) {

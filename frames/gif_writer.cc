@@ -10,7 +10,7 @@ namespace varnolux::frames {
 namespace {
 
 extern "C" int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int size) {
-  const bool written = static_cast<BufferedOutput*>(gif->UserData)
+  const bool written = static_cast<ByteSink*>(gif->UserData)
                            ->Put(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
   return written ? size : 0;
 }
@@ -33,7 +33,7 @@ void GifWriter::Check(int result) const {
   if (result == GIF_ERROR) Fail(gif_->Error);
 }
 
-GifWriter::GifWriter(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette)
+GifWriter::GifWriter(ByteSink& out, int width, int height, const std::vector<Rgb>& palette)
     : out_(out), width_(width), height_(height), row_(static_cast<std::size_t>(width)) {
   int error = 0;
   gif_ = EGifOpen(&out, WriteGifBytes, &error);

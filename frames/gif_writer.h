@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frames/files.h"
+#include "frames/byte_sink.h"
 #include "frames/lamp_picture.h"
 
 struct GifFileType;
@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kGifMaxDelay = 65535;
 class GifWriter {
  public:
   /// Writes the header, the palette and the looping block. Throws FileError.
-  GifWriter(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette);
+  GifWriter(ByteSink& out, int width, int height, const std::vector<Rgb>& palette);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
@@ -31,7 +31,7 @@ class GifWriter {
   [[noreturn]] void Fail(int error) const;
   void Check(int result) const;
 
-  BufferedOutput& out_;
+  ByteSink& out_;
   GifFileType* gif_ = nullptr;
   int width_, height_;
   std::vector<std::uint8_t> row_;

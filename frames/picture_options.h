@@ -12,6 +12,9 @@ enum class Fit { kContain, kCover, kStretch };
 enum class Resample { kNearest, kArea };
 enum class Dither { kNone, kOrdered, kDiffusion };
 
+/// The longest a still picture or text is shown, in milliseconds.
+inline constexpr std::uint32_t kMaxStillMilliseconds = 3600000;
+
 /// How a picture becomes frames.
 struct PictureOptions {
   Fit fit = Fit::kContain;

@@ -26,7 +26,7 @@ extern "C" void NoteError(png_structp png, png_const_charp message) {
 extern "C" void IgnoreWarning(png_structp, png_const_charp) {}
 
 extern "C" void WritePngBytes(png_structp png, png_bytep bytes, png_size_t size) {
-  if (!static_cast<BufferedOutput*>(png_get_io_ptr(png))->Put(std::span<const std::uint8_t>(bytes, size)))
+  if (!static_cast<ByteSink*>(png_get_io_ptr(png))->Put(std::span<const std::uint8_t>(bytes, size)))
     png_error(png, "the output cannot be written");
 }
 
@@ -34,7 +34,7 @@ extern "C" void FlushPngBytes(png_structp) {}
 
 // Every libpng call of a write is made in here, so that a failure jumps back
 // to this frame past no destructor: only plain values live between the two.
-bool WriteRows(png_structp png, png_infop info, BufferedOutput& out, int width, int height,
+bool WriteRows(png_structp png, png_infop info, ByteSink& out, int width, int height,
                const png_color* colours, int colourCount, RowPainter& painter, std::span<std::uint8_t> row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, WritePngBytes, FlushPngBytes);
@@ -53,8 +53,7 @@ bool WriteRows(png_structp png, png_infop info, BufferedOutput& out, int width, 
 
 }  // namespace
 
-void WritePng(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette,
-              RowPainter& painter) {
+void WritePng(ByteSink& out, int width, int height, const std::vector<Rgb>& palette, RowPainter& painter) {
   WriteStruct write;
   write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, NoteError, IgnoreWarning);
   if (write.png) write.info = png_create_info_struct(write.png);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frames/files.h"
+#include "frames/byte_sink.h"
 #include "frames/lamp_picture.h"
 
 namespace varnolux::frames {
@@ -12,7 +12,6 @@ namespace varnolux::frames {
 inline constexpr std::uint64_t kPngMaxSide = 1000000;
 
 /// Writes an indexed picture as a PNG, one row at a time. Throws FileError.
-void WritePng(BufferedOutput& out, int width, int height, const std::vector<Rgb>& palette,
-              RowPainter& painter);
+void WritePng(ByteSink& out, int width, int height, const std::vector<Rgb>& palette, RowPainter& painter);
 
 }  // namespace varnolux::frames

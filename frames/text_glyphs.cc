@@ -139,4 +139,12 @@ std::string Utf8Of(char32_t character) {
   return text;
 }
 
+std::string MissingGlyphWarning(char32_t character) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+  const std::string shown = control ? "\\u" + std::string(code + 2) : Utf8Of(character);
+  return "the font has no '" + shown + "' (" + code + "): drawn as a box";
+}
+
 }  // namespace varnolux::frames

@@ -28,4 +28,9 @@ std::vector<GlyphNumber> ReadTextGlyphs(ByteSource& source, const std::function<
 /// A character as UTF-8.
 std::string Utf8Of(char32_t character);
 
+/// The warning for a character the font has not: "the font has no 'é' (U+00E9):
+/// drawn as a box", a control character shown escaped so that it cannot act on
+/// a terminal.
+std::string MissingGlyphWarning(char32_t character);
+
 }  // namespace varnolux::frames

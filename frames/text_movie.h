@@ -13,6 +13,10 @@
 
 namespace varnolux::frames {
 
+/// The slowest step of a moving text, in milliseconds, and the widest gap of its loop.
+inline constexpr std::uint32_t kMaxStepMilliseconds = 60000;
+inline constexpr std::uint32_t kMaxLoopGap = 100000;
+
 /// How a text moves on the display and how it is lit.
 struct TextMotion {
   /// How long the text stays before it moves one column on.

@@ -1,10 +1,12 @@
 // Removal on a signal on POSIX: the handler removes the watched file (unlink
 // is safe in a handler), then lets the signal end the program as it would.
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <iterator>
+#include <memory>
 
 #include "platform/removed_on_signal.h"
 #include "platform/terminal.h"
@@ -44,5 +46,18 @@ void RemovedOnSignal::Release() {
     ::sigaction(kEndingSignals[i], &before[i], nullptr);
   watching_ = false;
 }
+
+struct EndingSignalsHeld::Before {
+  sigset_t mask;
+};
+
+EndingSignalsHeld::EndingSignalsHeld() : before_(std::make_unique<Before>()) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before_->mask);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_->mask, nullptr); }
 
 }  // namespace varnolux

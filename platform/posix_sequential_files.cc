@@ -182,6 +182,7 @@ FileFault SafeOutput::Open(const std::string& target) {
   const std::string name = target_.substr(0, baseStart) + "." + target_.substr(baseStart) + ".tmp-XXXXXX";
   std::vector<char> pattern(name.begin(), name.end());
   pattern.push_back('\0');
+  const EndingSignalsHeld held;  // until the file is watched
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return Fault(errno);
   temporary_ = pattern.data();

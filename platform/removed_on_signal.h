@@ -3,6 +3,7 @@
 // A file that the program's end by a signal must not leave behind (the
 // temporary file of an output being written): one implementation per platform.
 
+#include <memory>
 #include <string>
 
 namespace varnolux {
@@ -26,6 +27,22 @@ class RemovedOnSignal {
  private:
   std::string path_;
   bool watching_ = false;
+};
+
+/// Holds Ctrl-C, SIGTERM and SIGHUP back while it lives, so that a file can be
+/// made and watched with no signal between the two: one that comes meanwhile
+/// takes effect when the hold ends, and the watch removes the file. (A
+/// Windows console's handler runs on a thread of its own and cannot be held.)
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  struct Before;
+  std::unique_ptr<Before> before_;
 };
 
 }  // namespace varnolux

@@ -54,4 +54,9 @@ void RemovedOnSignal::Release() {
   watching_ = false;
 }
 
+struct EndingSignalsHeld::Before {};
+
+EndingSignalsHeld::EndingSignalsHeld() = default;
+EndingSignalsHeld::~EndingSignalsHeld() = default;
+
 }  // namespace varnolux

@@ -17,6 +17,7 @@
 #include "frames/frame_reader.h"
 #include "frames/gif_writer.h"
 #include "frames/lamp_picture.h"
+#include "frames/memory_sink.h"
 #include "frames/picture_fit.h"
 #include "frames/png_writer.h"
 #include "tests/support/test_support.h"
@@ -212,11 +213,16 @@ frames::FrameRecord RecordOf(std::uint16_t ticks, std::uint8_t (*pixel)(int colu
   return record;
 }
 
+// The same bytes whether the movie goes to a file or stays in memory, as the page keeps it.
 TEST(FramesLibraryBmlWriter, WritesTheMovieByteForByte) {
   ScratchFile file;
-  frames::BmlWriter bml(file.get());
-  bml.Add(RecordOf(3, [](int column, int row) { return static_cast<std::uint8_t>((column + row) % 8); }));
-  bml.Close();
+  frames::MemorySink memory;
+  for (frames::ByteSink* sink :
+       {static_cast<frames::ByteSink*>(&file.get()), static_cast<frames::ByteSink*>(&memory)}) {
+    frames::BmlWriter bml(*sink);
+    bml.Add(RecordOf(3, [](int column, int row) { return static_cast<std::uint8_t>((column + row) % 8); }));
+    bml.Close();
+  }
   std::string expected =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<blm width=\"18\" height=\"8\" bits=\"3\" channels=\"1\">\n"
@@ -229,6 +235,8 @@ TEST(FramesLibraryBmlWriter, WritesTheMovieByteForByte) {
   expected += "  </frame>\n</blm>\n";
   const Bytes got = file.Contents();
   EXPECT_EQ(std::string(got.begin(), got.end()), expected);
+  memory.Check();
+  EXPECT_EQ(memory.Bytes(), expected);
 }
 
 TEST(FramesLibraryBmlWriter, RefusesWhatNoMovieGives) {

@@ -25,6 +25,14 @@ inline constexpr int kFrameFileSlot = -1;
 inline constexpr int kPictureSlot = -2;
 
 /// The kinds of varnolux_answer.
-enum class Answer { kLogText = 0, kFolderText = 1, kError = 2, kSummary = 3, kBml = 4, kTitle = 5 };
+enum class Answer {
+  kLogText = 0,
+  kFolderText = 1,
+  kError = 2,
+  kSummary = 3,
+  kBml = 4,
+  kTitle = 5,
+  kWarnings = 6
+};
 
 }  // namespace varnolux::web

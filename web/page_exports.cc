@@ -3,9 +3,8 @@
 // results back through varnolux_answer; the script only moves bytes.
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
+#include <cmath>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,15 @@
 #include "conversion/frame_layout.h"
 #include "frames/bml_writer.h"
 #include "frames/file_error.h"
-#include "frames/files.h"
 #include "frames/frame_reader.h"
 #include "frames/frame_summary.h"
 #include "frames/lamp_picture.h"
+#include "frames/memory_sink.h"
 #include "frames/memory_source.h"
 #include "frames/picture_decoders.h"
 #include "frames/picture_options.h"
+#include "frames/text_glyphs.h"
+#include "frames/text_movie.h"
 #include "platform/error_numbers.h"
 #include "ui/convert_action.h"
 #include "ui/form_rules.h"
@@ -118,14 +119,38 @@ int Paint(const frames::FrameRecord& record) {
 }
 
 frames::PictureOptions PictureOptionsOf(int fit, int resample, int dither, int invert,
-                                        int stillMilliseconds) {
+                                        std::uint32_t stillMilliseconds) {
   frames::PictureOptions options;
   options.fit = static_cast<frames::Fit>(fit);
   if (resample >= 0) options.resample = static_cast<frames::Resample>(resample);
   options.dither = static_cast<frames::Dither>(dither);
   options.invert = invert != 0;
-  options.stillMilliseconds = static_cast<std::uint32_t>(stillMilliseconds);
+  options.stillMilliseconds = stillMilliseconds;
   return options;
+}
+
+// A number of the page's form, held to the bounds the viewer's options have.
+// It comes as the script's number, so that no fraction, nothing too large to
+// count and nothing that is no number at all is taken for another number.
+std::uint32_t Within(double value, std::uint32_t low, std::uint32_t high, const std::string& what,
+                     const std::string& unit = "") {
+  if (!(value >= low && value <= high) || value != std::floor(value))
+    throw frames::FileError(what + " " + std::to_string(low) + " to " + std::to_string(high) + unit);
+  return static_cast<std::uint32_t>(value);
+}
+
+// Frames made for the page's preview, answered as the BML movie that
+// varnolux-frames bml writes of them, held in memory: the page has no files to put it in.
+void AnswerMovie(std::vector<std::uint8_t> frames) {
+  frames::MemorySink movie;
+  frames::BmlWriter bml(movie);
+  frames::MemorySource records(frames);
+  frames::FrameReader reader(records);
+  while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
+  bml.Close();
+  movie.Check();
+  State().pictureFrames = std::move(frames);
+  Tell(Answer::kBml, movie.Bytes());
 }
 
 }  // namespace
@@ -220,36 +245,48 @@ EMSCRIPTEN_KEEPALIVE int web_pixels_height() { return State().pixelsHeight; }
 /// fit, resample and dither count as their enums; a resample below 0 is the
 /// viewer's own choice.
 EMSCRIPTEN_KEEPALIVE void web_picture(const char* name, std::size_t length, int fit, int resample, int dither,
-                                      int invert, int stillMilliseconds) {
+                                      int invert, double stillMilliseconds) {
   State().pictureFrames.clear();
   try {
-    if (stillMilliseconds < 1 || stillMilliseconds > 3600000)
-      throw frames::FileError("a still picture is shown for 1 to 3600000 ms");
+    const std::uint32_t still =
+        Within(stillMilliseconds, 1, frames::kMaxStillMilliseconds, "a still picture is shown for", " ms");
     BrowserSource source(kPictureSlot);
-    std::vector<std::uint8_t> frames =
-        frames::FramesOfPicture(source, PictureOptionsOf(fit, resample, dither, invert, stillMilliseconds));
-    // The movie is written as varnolux-frames bml writes one, into the page's own memory files.
-    const std::string path = "/tmp/picture.bml";
-    {
-      frames::BufferedOutput out(path);
-      frames::BmlWriter bml(out);
-      frames::MemorySource records(frames);
-      frames::FrameReader reader(records);
-      while (const frames::FrameRecord* record = reader.Next()) bml.Add(*record);
-      bml.Close();
-      out.Commit();
-    }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw frames::FileError("the movie could not be read back");
-    std::string movie;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;)
-      movie.append(block, got);
-    std::remove(path.c_str());
-    State().pictureFrames = std::move(frames);
-    Tell(Answer::kBml, movie);
+    AnswerMovie(frames::FramesOfPicture(source, PictureOptionsOf(fit, resample, dither, invert, still)));
   } catch (const std::exception& failure) {
-    Tell(Answer::kError, Text(name, length) + ": " + failure.what());
+    Tell(Answer::kError, Text(name, length) + ": " + ErrorMessage(failure));
+  }
+}
+
+/// A UTF-8 text made into frames as varnolux-frames makes one, moving or
+/// still, and written as its BML movie; answers the movie and a warning for
+/// each character the font has not, or the failure. A loop gap below 0 is
+/// none: the text comes in from the dark and leaves into it. The numbers are
+/// the form's as the script has them, held to their bounds here.
+EMSCRIPTEN_KEEPALIVE void web_text(const char* text, std::size_t length, double stepMilliseconds,
+                                   double loopGap, int still, double stillMilliseconds, double level,
+                                   int invert) {
+  State().pictureFrames.clear();
+  try {
+    frames::TextMotion motion;
+    motion.stepMilliseconds =
+        Within(stepMilliseconds, 1, frames::kMaxStepMilliseconds, "a text moves a column every", " ms");
+    if (!(loopGap < 0)) motion.loopGap = Within(loopGap, 0, frames::kMaxLoopGap, "the gap of a loop is");
+    motion.still = still != 0;
+    motion.stillMilliseconds =
+        Within(stillMilliseconds, 1, frames::kMaxStillMilliseconds, "a still text is shown for", " ms");
+    motion.level =
+        static_cast<std::uint8_t>(Within(level, 1, kBrightestLevel, "the level of a text's lit pixels is"));
+    motion.invert = invert != 0;
+    frames::MemorySource words(std::span(reinterpret_cast<const std::uint8_t*>(text), length));
+    std::string warnings;
+    std::vector<frames::GlyphNumber> glyphs = frames::ReadTextGlyphs(words, [&warnings](char32_t character) {
+      warnings += "warning: " + frames::MissingGlyphWarning(character) + "\n";
+    });
+    frames::TextMovieSource movie(std::move(glyphs), motion);
+    AnswerMovie(frames::ReadAll(movie));
+    if (!warnings.empty()) Tell(Answer::kWarnings, warnings);
+  } catch (const std::exception& failure) {
+    Tell(Answer::kError, ErrorMessage(failure));
   }
 }
 

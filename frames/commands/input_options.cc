@@ -80,16 +80,18 @@ InputOptions InputOptionsOf(const Arguments& arguments) {
              {{"none", Dither::kNone}, {"ordered", Dither::kOrdered}, {"diffusion", Dither::kDiffusion}},
              Dither::kNone);
   picture.invert = arguments.Has("--invert");
-  picture.stillMilliseconds = static_cast<std::uint32_t>(arguments.Number("--duration", 1, 3600000, 1000));
+  picture.stillMilliseconds =
+      static_cast<std::uint32_t>(arguments.Number("--duration", 1, kMaxStillMilliseconds, 1000));
 
   RefuseTogether(arguments, "--text", "--as");
   RefuseTogether(arguments, "--still", "--step");
   RefuseTogether(arguments, "--still", "--loop-gap");
   if (arguments.Has("--text")) options.text = arguments.values.at("--text");
   TextMotion& motion = options.motion;
-  motion.stepMilliseconds = static_cast<std::uint32_t>(arguments.Number("--step", 1, 60000, 60));
+  motion.stepMilliseconds =
+      static_cast<std::uint32_t>(arguments.Number("--step", 1, kMaxStepMilliseconds, 60));
   if (arguments.Has("--loop-gap"))
-    motion.loopGap = static_cast<std::uint32_t>(arguments.Number("--loop-gap", 0, 100000, 0));
+    motion.loopGap = static_cast<std::uint32_t>(arguments.Number("--loop-gap", 0, kMaxLoopGap, 0));
   motion.still = arguments.Has("--still");
   motion.stillMilliseconds = picture.stillMilliseconds;
   motion.level = static_cast<std::uint8_t>(arguments.Number("--level", 1, kBrightestLevel, kBrightestLevel));

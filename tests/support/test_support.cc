@@ -60,8 +60,10 @@ Bytes ReadFile(const std::string& path) {
 
 Bytes FrameRecord(std::uint16_t ticks, const std::vector<std::uint8_t>& pixels) {
   EXPECT_EQ(pixels.size(), 144u);
-  Bytes record{static_cast<std::uint8_t>(ticks % 256), static_cast<std::uint8_t>(ticks / 256)};
-  record.insert(record.end(), pixels.begin(), pixels.end());
+  Bytes record(2 + pixels.size());
+  record[0] = static_cast<std::uint8_t>(ticks % 256);
+  record[1] = static_cast<std::uint8_t>(ticks / 256);
+  std::copy(pixels.begin(), pixels.end(), record.begin() + 2);
   return record;
 }
 

@@ -146,6 +146,7 @@ const handlers = {
   picture(message) {
     $('add-picture').hidden = true;
     $('download-bml').hidden = true;
+    $('picture-warnings').textContent = '';
     if (message.error !== undefined) {
       bml = null;
       $('picture-status').textContent = '';
@@ -158,6 +159,7 @@ const handlers = {
     Offer($('download-bml'), bmlUrl, BmlName(), 'Download .bml');
     $('add-picture').hidden = false;
     $('picture-status').textContent = `${BmlName()}: ${message.frames} frame${message.frames === 1 ? '' : 's'}`;
+    $('picture-warnings').textContent = Text(message.warnings);
     $('picture-canvas').hidden = false;
     Paint(1, 0);
   },
@@ -192,13 +194,16 @@ $('play').addEventListener('click', () => {
 $('next').addEventListener('click', () => { Stop(); Step(1); });
 $('previous').addEventListener('click', () => { Stop(); Step(-1); });
 
-// Pictures in.
+// Pictures and text in: the last one given is made into a movie, again
+// whenever one of its options changes.
 let pictureFile = null;
+let madeOf = null;  // 'picture' or 'text'
 function BmlName() {
-  return pictureFile.name.replace(/\.[^.]*$/, '') + '.bml';
+  return madeOf === 'text' ? 'text.bml' : pictureFile.name.replace(/\.[^.]*$/, '') + '.bml';
 }
 function MakePicture() {
   if (!pictureFile) return;
+  madeOf = 'picture';
   worker.postMessage({
     type: 'picture',
     file: pictureFile,
@@ -211,13 +216,35 @@ function MakePicture() {
     },
   });
 }
+function MakeText() {
+  madeOf = 'text';
+  worker.postMessage({
+    type: 'text',
+    text: $('text').value,
+    options: {
+      step: Number($('step').value) || 0,
+      loopGap: $('loop-gap').value === '' ? -1 : Number($('loop-gap').value),
+      still: $('text-still').checked ? 1 : 0,
+      stillMilliseconds: Number($('still').value) || 0,
+      level: Number($('level').value) || 0,
+      invert: $('invert').checked ? 1 : 0,
+    },
+  });
+}
+function MakeAgain() {
+  if (madeOf === 'text') MakeText();
+  else MakePicture();
+}
 function TakePicture(file) {
   pictureFile = file;
   MakePicture();
 }
 $('picture-pick').addEventListener('change', (event) => { if (event.target.files[0]) TakePicture(event.target.files[0]); });
 DropTarget($('drop-picture'), (transfer) => { if (transfer.files[0]) TakePicture(transfer.files[0]); });
-for (const id of ['fit', 'resample', 'dither', 'invert', 'still']) $(id).addEventListener('change', MakePicture);
+for (const id of ['fit', 'resample', 'dither']) $(id).addEventListener('change', MakePicture);
+for (const id of ['invert', 'still']) $(id).addEventListener('change', MakeAgain);
+for (const id of ['step', 'loop-gap', 'text-still', 'level']) $(id).addEventListener('change', () => { if (madeOf === 'text') MakeText(); });
+$('make-text').addEventListener('click', MakeText);
 $('add-picture').addEventListener('click', () => {
   if (!bml || !folderName) {
     $('picture-status').textContent = 'Choose a folder first.';

@@ -180,6 +180,11 @@ const handlers = {
     Call(module, '_web_picture', [message.file.name], [o.fit, o.resample, o.dither, o.invert, o.still]);
     postMessage({ type: 'picture', bml: answers[4], error: answers[2], frames: module._web_frames(1) });
   },
+  text(module, message) {
+    const o = message.options;
+    Call(module, '_web_text', [message.text], [o.step, o.loopGap, o.still, o.stillMilliseconds, o.level, o.invert]);
+    postMessage({ type: 'picture', bml: answers[4], error: answers[2], warnings: answers[6], frames: module._web_frames(1) });
+  },
 };
 
 onmessage = async (event) => {

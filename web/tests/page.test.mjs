@@ -192,6 +192,92 @@ describe('a picture made into BML as varnolux-frames bml makes it', () => {
   }
 });
 
+describe('a text made into BML as varnolux-frames bml --text makes it', () => {
+  // The form's fields, and the same choices as the program's options.
+  const cases = [
+    ['a moving text with a letter the font has not', 'Grüße, 5 €! 日', {}, []],
+    ['two lines still, 250 ms, level 3, inverted', 'Hi\nyou', { still: '250', textStill: true, level: '3', invert: true },
+      ['--still', '--duration', '250', '--level', '3', '--invert']],
+    ['a loop of 100 ms steps with a gap of 4', 'loop', { step: '100', loopGap: '4' }, ['--step', '100', '--loop-gap', '4']],
+  ];
+  for (const [title, text, form, args] of cases) {
+    test(title, async () => {
+      const out = join(scratch.folder, `text-${title}.bml`);
+      const made = RunNative(join('frames', 'varnolux-frames'), ['bml', '--text', text, out, ...args], root);
+      assert.equal(made.status, 0, made.stderr.toString());
+      const { page, context } = await OpenPage(browser, server.address);
+      await page.fill('#text', text);
+      if (form.still) await page.fill('#still', form.still);
+      if (form.textStill) await page.check('#text-still');
+      if (form.level) await page.fill('#level', form.level);
+      if (form.invert) await page.check('#invert');
+      if (form.step) await page.fill('#step', form.step);
+      if (form.loopGap) await page.fill('#loop-gap', form.loopGap);
+      await page.click('#make-text');
+      await page.waitForSelector('#download-bml:not([hidden])');
+      await page.waitForFunction(() => Number(document.body.dataset.picturePainted || 0) > 0);
+      const download = await DownloadBytes(page, '#download-bml');
+      assert.equal(download.name, 'text.bml');
+      assert.ok(download.bytes.equals(readFileSync(out)), 'the BML differs from the native one');
+      const warnings = made.stderr.toString().replace(/^varnolux-frames: /gm, '');
+      assert.equal(await page.textContent('#picture-warnings'), warnings);
+      await context.close();
+    });
+  }
+
+  // Numbers of the form out of their bounds, a fraction, and one that a 32-bit number would wrap to 60.
+  const badNumbers = [
+    ['#level', '8', "the level of a text's lit pixels is 1 to 7"],
+    ['#step', '1.5', 'a text moves a column every 1 to 60000 ms'],
+    ['#step', '4294967356', 'a text moves a column every 1 to 60000 ms'],
+    ['#loop-gap', '100001', 'the gap of a loop is 0 to 100000'],
+  ];
+  test('numbers out of their bounds are told, and nothing is made of them', async () => {
+    const { page, context } = await OpenPage(browser, server.address);
+    await page.fill('#text', 'bounds');
+    for (const [field, value, message] of badNumbers) {
+      const kept = await page.inputValue(field);
+      await page.fill(field, value);
+      await page.click('#make-text');
+      await page.waitForSelector('#error-box[open]');
+      assert.equal(await page.textContent('#error-message'), message, `${field} ${value}`);
+      assert.equal(await page.isVisible('#download-bml'), false);
+      await page.keyboard.press('Escape');
+      await page.fill(field, kept);
+    }
+    await context.close();
+  });
+
+  // The page holds a text's frames and its movie in its memory, which a long enough text fills.
+  test('a text too long for the memory of the page gets the message of a shortage, and the page goes on', async () => {
+    const { page, context } = await OpenPage(browser, server.address);
+    await page.evaluate(() => { document.getElementById('text').value = 'W'.repeat(400000); });
+    await page.click('#make-text');
+    await page.waitForSelector('#error-box[open]');
+    assert.equal(await page.textContent('#error-message'), 'Zu wenig Arbeitsspeicher');
+    await page.keyboard.press('Escape');
+    await page.fill('#text', 'back');
+    await page.click('#make-text');
+    await page.waitForSelector('#download-bml:not([hidden])');
+    await context.close();
+  });
+
+  test('no text gets the message of varnolux-frames, and the page goes on', async () => {
+    const native = RunNative(join('frames', 'varnolux-frames'), ['bml', '--text', '', join(scratch.folder, 'empty.bml')], root);
+    assert.notEqual(native.status, 0);
+    const { page, context } = await OpenPage(browser, server.address);
+    await page.click('#make-text');
+    await page.waitForSelector('#error-box[open]');
+    const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: --text: /, '');
+    assert.equal(await page.textContent('#error-message'), line);
+    await page.keyboard.press('Escape');
+    await page.fill('#text', 'back');
+    await page.click('#make-text');
+    await page.waitForSelector('#download-bml:not([hidden])');
+    await context.close();
+  });
+});
+
 test('a name that is markup is shown as text and runs nothing', async () => {
   const name = '<img src=x onerror=alert(1)>.blm';
   const folder = join(scratch.folder, 'markup');

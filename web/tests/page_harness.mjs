@@ -1,7 +1,7 @@
 // What the browser tests share: the page served on 127.0.0.1 as `make
 // run-web` serves it, Debian's chromium driven by playwright-core, and the
 // native programs of the same build to compare with.
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -71,13 +71,9 @@ export function Scratch() {
   return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
 }
 
-// A native program of the same build: its standard output and status.
+// A native program of the same build: its standard output, standard error and status.
 export function RunNative(program, args, cwd) {
-  try {
-    const out = execFileSync(join(native, program), args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
-    return { status: 0, stdout: out, stderr: Buffer.alloc(0) };
-  } catch (failure) {
-    if (failure.status === undefined) throw failure;
-    return { status: failure.status, stdout: failure.stdout, stderr: failure.stderr };
-  }
+  const run = spawnSync(join(native, program), args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+  if (run.error) throw run.error;
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr };
 }

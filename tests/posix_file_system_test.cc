@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,14 +183,20 @@ TEST(PosixFileSystem, AFolderThatCannotBeListedFailsWithItsReason) {
   fs::create_directory(folder.path() / "closed");
   test_support::WriteFile(folder / "closed/a.blm", "");
   fs::permissions(folder.path() / "closed", fs::perms::owner_write | fs::perms::owner_exec);
-  const DeepFolder deep(folder.path());
-  ASSERT_FALSE(deep.path().empty()) << std::strerror(errno);
   struct Case {
     std::string folder;
     int number;
     std::string reason;
   };
-  std::vector<Case> cases{{deep.path(), 3, "file name too long"}};
+  std::vector<Case> cases;
+  const std::string noLongNameError =
+      test_support::WhySystemCannot(test_support::SystemAbility::kLongNameError);
+  std::optional<DeepFolder> deep;
+  if (noLongNameError.empty()) {
+    deep.emplace(folder.path());
+    ASSERT_FALSE(deep->path().empty()) << std::strerror(errno);
+    cases.push_back({deep->path(), 3, "file name too long"});
+  }
   bool closedTried = false;
   {
     const test_support::AsOrdinaryUser user;
@@ -203,6 +210,7 @@ TEST(PosixFileSystem, AFolderThatCannotBeListedFailsWithItsReason) {
     }
   }
   fs::permissions(folder.path() / "closed", fs::perms::owner_all);
+  if (!noLongNameError.empty()) GTEST_SKIP() << noLongNameError << ": the deep folder was not tried";
   if (!closedTried) GTEST_SKIP() << "root cannot give up its rights here: the closed folder was not tried";
 }
 

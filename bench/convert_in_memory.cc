@@ -89,7 +89,10 @@ class MemoryFileSystem : public FileSystem {
   bool SameFile(FileHandle one, FileHandle other) override { return one == other; }
   // The frame file is made anew by every run.
   std::string NonEmptyFileAt(const std::string&) override { return {}; }
-  std::vector<std::string> ListFolder(const std::string&) override { return names_; }
+  ListingFailure ListFolder(const std::string&, std::vector<std::string>* names) override {
+    *names = names_;
+    return {};
+  }
   bool IsFolder(const std::string&) override { return true; }
   char Separator() const override { return '/'; }
 
@@ -159,7 +162,9 @@ int main(int argc, char** argv) {
   const auto readsOnly = Time(runs, [&] {
     files.Reset();
     std::vector<char> block(options.ioBatchSize);
-    for (const std::string& name : files.ListFolder("")) {
+    std::vector<std::string> names;
+    files.ListFolder("", &names);
+    for (const std::string& name : names) {
       FileHandle file = 0;
       files.OpenForReading(name, &file);
       std::size_t got = 0;

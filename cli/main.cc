@@ -145,11 +145,6 @@ int Convert(std::string_view source, std::string_view destinationOperand, bool w
   const auto logName = [log, logToTerminal](std::string_view name) {
     varnolux::WriteLine(log, logToTerminal ? varnolux::ShownName(name) : std::string(name));
   };
-  options.unreadableFolderSink = [source](std::string_view, std::string_view reason) {
-    varnolux::WriteLine(stderr, "varnolux-convert: warning: " + std::string(source) +
-                                    ": cannot read the folder (" + std::string(reason) +
-                                    "), nothing converted");
-  };
   try {
     varnolux::ConvertFolder(
         source, destination, logName, [](std::string_view) {}, options);

@@ -63,16 +63,20 @@ void RunBatch(std::string_view folderText, std::string_view destinationName, con
       folder.pop_back();
       folderTextSink(folder);
     }
-    const std::vector<std::string> names = fileSystem.ListFolder(folder);
-    // Only an empty listing can come from a missing or unreadable folder.
-    if (names.empty() && (options.missingFolderSink || options.unreadableFolderSink)) {
-      if (!fileSystem.IsFolder(folder)) {
-        if (options.missingFolderSink) options.missingFolderSink(folderText);
-      } else if (options.unreadableFolderSink) {
-        const std::string reason = fileSystem.FolderReadFailure(folder);
-        if (!reason.empty()) options.unreadableFolderSink(folderText, reason);
+    std::vector<std::string> names;
+    if (const ListingFailure failure = fileSystem.ListFolder(folder, &names)) {
+      if (const DiagnosticSink& sink = options.diagnostics.sink) {
+        const std::string text = std::string(kCannotReadTheFolder) + failure.reason;
+        // An empty folder text lists the root, which the place line names.
+        const std::string root(1, fileSystem.Separator());
+        sink(Diagnostic{DiagnosticKind::kError, folderText.empty() ? std::string_view(root) : folderText, 0,
+                        text});
       }
+      throw EInOutError(failure.number);
     }
+    // An empty listing may come from a folder that is not there.
+    if (names.empty() && options.missingFolderSink && !fileSystem.IsFolder(folder))
+      options.missingFolderSink(folderText);
     for (const std::string& name : names) {
       output.Flush();  // the log never runs ahead of the frame file
       logSink(name);

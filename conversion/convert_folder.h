@@ -19,8 +19,10 @@ using TextSink = std::function<void(std::string_view)>;
 /// empties the frame file, drops one trailing
 /// separator from the folder text (and reports the shortened text), logs the
 /// name of every file the folder lists and converts each .BLM and .BML movie
-/// into the frame file, in listing order. The first failure ends the run and
-/// leaves it unchanged; bytes written before it stay in the frame file.
+/// into the frame file, in listing order. A source folder that is not there
+/// converts nothing and is no failure; one that is there but cannot be
+/// listed is one. The first failure ends the run and leaves it unchanged;
+/// bytes written before it stay in the frame file.
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink);
 
@@ -39,9 +41,6 @@ struct ConvertOptions {
   /// Called with the folder text when the source folder does not exist or
   /// is not a folder, so that nothing is converted.
   TextSink missingFolderSink;
-  /// Called with the folder text and the system's reason when the source
-  /// folder exists but cannot be read, so that nothing is converted.
-  std::function<void(std::string_view folderText, std::string_view reason)> unreadableFolderSink;
   /// The conversion's paths: the fast ones and the widest kernel unless a
   /// test chooses others.
   ConversionPaths paths;
@@ -50,6 +49,10 @@ struct ConvertOptions {
 /// The same run, telling the options what they ask for.
 void ConvertFolder(std::string_view folderText, std::string_view destinationName, const TextSink& logSink,
                    const TextSink& folderTextSink, const ConvertOptions& options);
+
+/// The place line's words, before the system's reason, when the source folder
+/// is there but cannot be listed (EInOutError with the listing's number).
+inline constexpr std::string_view kCannotReadTheFolder = "cannot read the folder: ";
 
 /// The place line's words when the destination is an existing movie, which
 /// the run refuses to empty (EInOutError 5, before anything is created).

@@ -11,8 +11,9 @@ enum class DiagnosticKind { kWarning, kError };
 /// One thing a run has to say about a place in a file.
 struct Diagnostic {
   DiagnosticKind kind;
-  /// The movie's path as the run built it, or the destination name when the
-  /// frame file failed (empty for standard output).
+  /// The movie's path as the run built it, the destination name when the
+  /// frame file failed (empty for standard output), or the folder text when
+  /// the source folder could not be listed.
   std::string_view path;
   /// Counted from 1; 0 when it concerns the file as a whole.
   std::size_t line;

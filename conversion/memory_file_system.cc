@@ -102,18 +102,18 @@ bool MemoryFileSystem::SameFile(FileHandle one, FileHandle other) {
   return first == nullptr || second == nullptr || first == second;
 }
 
-std::vector<std::string> MemoryFileSystem::ListFolder(const std::string& folder) {
-  std::vector<std::string> names;
+ListingFailure MemoryFileSystem::ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
   const std::string prefix = folder + '/';
   for (auto at = files_.lower_bound(prefix); at != files_.end() && at->first.starts_with(prefix); ++at) {
     const std::string name = at->first.substr(prefix.size());
-    if (!name.empty() && name.front() != '.' && name.find('/') == std::string::npos) names.push_back(name);
+    if (!name.empty() && name.front() != '.' && name.find('/') == std::string::npos) names->push_back(name);
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
     const std::string upperA = UpperCased(a), upperB = UpperCased(b);
     return upperA != upperB ? upperA < upperB : a < b;
   });
-  return names;
+  return {};
 }
 
 bool MemoryFileSystem::IsFolder(const std::string& folder) {

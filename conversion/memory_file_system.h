@@ -36,7 +36,7 @@ class MemoryFileSystem : public FileSystem {
   int Close(FileHandle file) override;
   std::string NonEmptyFileAt(const std::string& path) override;
   bool SameFile(FileHandle one, FileHandle other) override;
-  std::vector<std::string> ListFolder(const std::string& folder) override;
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override;
   bool IsFolder(const std::string& folder) override;
   char Separator() const override { return '/'; }
 

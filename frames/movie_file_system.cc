@@ -72,9 +72,10 @@ int MovieFileSystem::Close(FileHandle file) {
   return target().Close(file);
 }
 
-std::vector<std::string> MovieFileSystem::ListFolder(const std::string& folder) {
-  if (folder != kFolder) return {};
-  return {listedName_};
+ListingFailure MovieFileSystem::ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  if (folder == kFolder) names->push_back(listedName_);
+  return {};
 }
 
 }  // namespace varnolux::frames

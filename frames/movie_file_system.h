@@ -36,7 +36,7 @@ class MovieFileSystem final : public FileSystemWrapper {
   /// The frame file is this file system's own, and never a movie to keep.
   std::string NonEmptyFileAt(const std::string&) override { return {}; }
   bool SameFile(FileHandle one, FileHandle other) override;
-  std::vector<std::string> ListFolder(const std::string& folder) override;
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override;
   bool IsFolder(const std::string& folder) override { return folder == kFolder; }
 
  private:

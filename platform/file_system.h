@@ -11,6 +11,15 @@ namespace varnolux {
 /// An open file of the platform layer: a descriptor or a HANDLE, opaque above it.
 using FileHandle = std::intptr_t;
 
+/// Why a folder could not be listed: the number users see (0 when it could
+/// be) and the system's words for the failure ("permission denied").
+struct ListingFailure {
+  int number = 0;
+  std::string reason;
+
+  explicit operator bool() const { return number != 0; }
+};
+
 /// Every call the conversion makes to the operating system. Calls that can
 /// fail return 0 on success or the error number of the failure, already
 /// translated to the numbers users see (2 file not found, 3 path not found,
@@ -43,15 +52,15 @@ class FileSystem {
   /// tell, the answer is yes, so that a caller who must treat them alike when
   /// they may be one does so.
   virtual bool SameFile(FileHandle, FileHandle) { return true; }
-  /// The names in the folder that are files to convert, in the order to
-  /// convert them. A listing never fails: what cannot be listed is left out.
-  virtual std::vector<std::string> ListFolder(const std::string& folder) = 0;
+  /// Lists the folder: the names in it that are files to convert, in the
+  /// order to convert them, go into *names. A folder that does not exist, or
+  /// a text that names none, lists no name and is no failure (IsFolder tells
+  /// it from an empty one). A folder that is there but cannot be read, or a
+  /// path the system cannot take (longer than its limit), is a failure.
+  virtual ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) = 0;
   /// Whether the folder, as ListFolder takes it, exists and is a folder
   /// (after following symbolic links). It never fails.
   virtual bool IsFolder(const std::string& folder) = 0;
-  /// When the folder exists but cannot be listed (no permission), the
-  /// system's words for why; empty when it can be, or does not exist.
-  virtual std::string FolderReadFailure(const std::string&) { return {}; }
   /// The byte that ends a folder text and joins a folder to a name.
   virtual char Separator() const = 0;
 };
@@ -79,13 +88,10 @@ class FileSystemWrapper : public FileSystem {
   int Close(FileHandle file) override { return target_.Close(file); }
   std::string NonEmptyFileAt(const std::string& path) override { return target_.NonEmptyFileAt(path); }
   bool SameFile(FileHandle one, FileHandle other) override { return target_.SameFile(one, other); }
-  std::vector<std::string> ListFolder(const std::string& folder) override {
-    return target_.ListFolder(folder);
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
+    return target_.ListFolder(folder, names);
   }
   bool IsFolder(const std::string& folder) override { return target_.IsFolder(folder); }
-  std::string FolderReadFailure(const std::string& folder) override {
-    return target_.FolderReadFailure(folder);
-  }
   char Separator() const override { return target_.Separator(); }
 
  protected:

@@ -22,6 +22,12 @@ int ErrorFor(int posixError, const std::string& path) {
 
 int ErrorFor(int posixError) { return PosixErrorNumber(posixError, true); }
 
+struct FolderCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+ListingFailure Failure(int posixError) { return {ErrorFor(posixError), SystemErrorText(posixError)}; }
+
 int Open(const std::string& path, int flags, FileHandle* file) {
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -114,42 +120,41 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
-  std::vector<std::string> ListFolder(const std::string& folder) override {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir((folder + '/').c_str());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
+    names->clear();
+    DIR* const dir = ::opendir((folder + '/').c_str());
+    if (!dir) {
+      // A folder that is not there lists nothing; one that is there, or a
+      // path too long to tell, is a failure the user must hear of.
+      if (errno == ENOENT || errno == ENOTDIR) return {};
+      return Failure(errno);
+    }
+    const std::unique_ptr<DIR, FolderCloser> open(dir);
+    for (;;) {
+      errno = 0;
+      const dirent* const entry = ::readdir(dir);
+      if (!entry) {
+        if (errno != 0) {
+          names->clear();
+          return Failure(errno);
+        }
+        break;
+      }
       const std::string name = entry->d_name;
       if (name.front() == '.') continue;  // hidden, and the folder and its parent
       struct stat info {};
       // An entry whose type cannot be found out (a dangling link) is kept.
       if (::fstatat(::dirfd(dir), name.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode)) continue;
-      names.push_back(name);
+      names->push_back(name);
     }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end(), ListsBefore);
-    return names;
+    std::sort(names->begin(), names->end(), ListsBefore);
+    return {};
   }
 
   // Asked as the listing asks, with the separator: an empty folder is the root.
   bool IsFolder(const std::string& folder) override {
     struct stat info {};
     return ::stat((folder + '/').c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  }
-
-  // A folder can open and still refuse its first entry (WebAssembly's file
-  // system under node does so for a folder without rights), so one is read.
-  std::string FolderReadFailure(const std::string& folder) override {
-    DIR* const dir = ::opendir((folder + '/').c_str());
-    if (dir) {
-      errno = 0;
-      const bool read = ::readdir(dir) != nullptr || errno == 0;
-      const int error = errno;
-      ::closedir(dir);
-      return read ? std::string() : SystemErrorText(error);
-    }
-    const int error = errno;
-    return error == ENOENT || error == ENOTDIR ? std::string() : SystemErrorText(error);
   }
 
   char Separator() const override { return '/'; }

@@ -17,6 +17,9 @@ namespace {
 // system, volume label and directory.
 constexpr DWORD kSkippedAttributes = 0x1E;
 
+// The longest path the wide calls take, the \\?\ prefix included.
+constexpr std::size_t kLongestPath = 32767;
+
 // The largest request one ReadFile or WriteFile call takes.
 constexpr std::size_t kMaxTransfer = 0x7FFFFFFF;
 
@@ -44,6 +47,28 @@ int Open(const std::string& path, DWORD access, DWORD disposition, FileHandle* f
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   *file = AsFileHandle(handle);
   return 0;
+}
+
+ListingFailure Failure(int error) { return {error, SystemErrorText(error)}; }
+
+// The listing's failures that say the folder is not there: no such file or
+// folder, no such drive or network share, a text that is no valid path, a
+// file where a folder is named. An existing drive root with no file in it
+// lists nothing as well.
+bool IsNoFolder(int error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct FindCloser {
@@ -135,21 +160,30 @@ class Win32FileSystem final : public FileSystem {
   }
 
   // The names in the order the system lists them: nothing is sorted.
-  std::vector<std::string> ListFolder(const std::string& folder) override {
-    std::vector<std::string> names;
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
+    names->clear();
     std::wstring pattern;
-    if (!win32::WidePath(folder + "\\*.*", &pattern)) return names;
+    if (!win32::WidePath(folder + "\\*.*", &pattern)) return {};  // bytes that name no folder
+    // No wide call takes a longer path; some systems then say only that it is not there.
+    if (pattern.size() > kLongestPath) return Failure(ERROR_FILENAME_EXCED_RANGE);
     WIN32_FIND_DATAW entry{};
     const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);
-    if (first == INVALID_HANDLE_VALUE) return names;
+    if (first == INVALID_HANDLE_VALUE) {
+      const int error = LastError();
+      return IsNoFolder(error) ? ListingFailure{} : Failure(error);
+    }
     const FindHandle find(first);
     do {
       // A name with a lone surrogate has no UTF-8: it is listed with U+FFFD
       // in its place, which names no file, so that opening it fails.
       if ((entry.dwFileAttributes & kSkippedAttributes) == 0)
-        names.push_back(win32::ShownUtf8(entry.cFileName));
+        names->push_back(win32::ShownUtf8(entry.cFileName));
     } while (::FindNextFileW(find.get(), &entry));
-    return names;
+    if (const int error = LastError(); error != ERROR_NO_MORE_FILES) {
+      names->clear();
+      return Failure(error);
+    }
+    return {};
   }
 
   // Asked as the listing asks, with the separator: C: is the drive's root,
@@ -159,19 +193,6 @@ class Win32FileSystem final : public FileSystem {
     if (!win32::WidePath(folder + "\\", &wide)) return false;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  }
-
-  std::string FolderReadFailure(const std::string& folder) override {
-    std::wstring pattern;
-    if (!win32::WidePath(folder + "\\*.*", &pattern)) return {};
-    WIN32_FIND_DATAW entry{};
-    const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);
-    if (first != INVALID_HANDLE_VALUE) {
-      ::FindClose(first);
-      return {};
-    }
-    const DWORD error = ::GetLastError();
-    return error == ERROR_ACCESS_DENIED ? SystemErrorText(static_cast<int>(error)) : std::string();
   }
 
   char Separator() const override { return '\\'; }

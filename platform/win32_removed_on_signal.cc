@@ -3,35 +3,53 @@
 // end the program.
 #include <windows.h>
 
-#include <atomic>
+#include <string>
+#include <utility>
 
 #include "platform/removed_on_signal.h"
 #include "platform/terminal.h"
+#include "platform/win32_text.h"
 
 namespace varnolux {
 namespace {
 
-std::atomic<const char*> watched{nullptr};
+// The watched path as the wide call takes it, made when watching begins, so
+// that the handler only reads it. The lock keeps Watch and Release from
+// changing it while the handler's thread removes the file.
+SRWLOCK guard = SRWLOCK_INIT;
+std::wstring watched;  // empty when none is watched
 
 BOOL WINAPI RemoveThenEnd(DWORD) {
-  if (const char* path = watched.exchange(nullptr)) ::DeleteFileA(path);
+  ::AcquireSRWLockExclusive(&guard);
+  if (!watched.empty()) ::DeleteFileW(watched.c_str());
+  watched.clear();
+  ::ReleaseSRWLockExclusive(&guard);
   return FALSE;  // the next handler, in the end the system's, ends the program
 }
+
+void SetWatched(std::wstring path) {
+  ::AcquireSRWLockExclusive(&guard);
+  watched.swap(path);
+  ::ReleaseSRWLockExclusive(&guard);
+}  // the path watched before is let go here, outside the lock
 
 }  // namespace
 
 void RemovedOnSignal::Watch(const std::string& path) {
   Release();
   if (CatchingInterrupts()) return;
+  std::wstring wide;
+  // A path that is no UTF-8 names no file the program could have made.
+  if (!win32::WidePath(path, &wide)) return;
   path_ = path;
-  watched.store(path_.c_str());
+  SetWatched(std::move(wide));
   ::SetConsoleCtrlHandler(RemoveThenEnd, TRUE);
   watching_ = true;
 }
 
 void RemovedOnSignal::Release() {
   if (!watching_) return;
-  watched.store(nullptr);
+  SetWatched({});
   ::SetConsoleCtrlHandler(RemoveThenEnd, FALSE);
   watching_ = false;
 }

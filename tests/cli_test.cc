@@ -214,6 +214,22 @@ TEST_F(CliTest, AMissingSourceFolderIsAWarningAndNoFailure) {
   EXPECT_EQ(empty.standardError, "") << "an empty folder is there";
 }
 
+// A folder the system cannot list is a failure with the system's reason,
+// never "no such folder": here a name longer than any the system takes.
+TEST_F(CliTest, AFolderThatCannotBeListedFailsWithTheSystemsReason) {
+  if (SystemFileSystem().Separator() != '/')
+    GTEST_SKIP() << "Windows may tell a name that long as one that is not there";
+  const std::string source = "input/" + std::string(300, 'x');
+  const auto result = Convert({source, "VX2.BIN"}, work.path().string());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(
+      result.standardError,
+      source +
+          ": error: cannot read the folder: file name too long\nvarnolux-convert: Ungültiger Dateiname\n");
+  EXPECT_EQ(ReadFile(work / "VX2.BIN").size(), 0u);
+}
+
 TEST_F(CliTest, ADestinationThatIsAMovieIsRefusedWithItsReason) {
   const std::string movie = "@100\n" + kFrameRows;
   const auto result = Convert({"input", InFolder("input", "a.blm")}, work.path().string());

@@ -315,35 +315,86 @@ TEST_F(ConvertFolderTest, ALinkToAMovieOrNamedAsOneIsRefusedToo) {
   EXPECT_EQ(ReadFile(target / "frames.bin"), (Bytes{'f', 'r', 'a', 'm', 'e', 's'}));
 }
 
-// A folder that cannot be read converts nothing, as a missing one, and the
-// caller is told why in the system's words.
-TEST_F(ConvertFolderTest, AnUnreadableFolderIsToldWithTheSystemsReason) {
+// Fails every listing as a folder that is there but cannot be read.
+class UnlistableFileSystem : public FileSystemWrapper {
+ public:
+  explicit UnlistableFileSystem(int number)
+      : FileSystemWrapper(test_support::TestFileSystem()), number_(number) {}
+  ListingFailure ListFolder(const std::string&, std::vector<std::string>* names) override {
+    names->assign({"a.blm"});  // what the failure leaves in it is never used
+    return {number_, "the reason"};
+  }
+
+ private:
+  int number_;
+};
+
+// A folder that cannot be listed fails the run with the listing's number,
+// placed at the folder with the system's words; it is never told as a
+// missing folder. Nothing is logged, and the frame file is left empty.
+TEST_F(ConvertFolderTest, AFolderThatCannotBeListedFailsTheRun) {
   WriteFile(Source("a.blm"), OneFrameBlm(100));
-  std::vector<std::string> missing, unreadable;
+  WriteFile(destination, "old frames");
+  for (const int number : {5, 206}) {
+    UnlistableFileSystem unlistable(number);
+    std::vector<std::string> missing, places, log, folderTexts;
+    ConvertOptions options = test_support::TestOptions();
+    options.fileSystem = &unlistable;
+    options.missingFolderSink = [&](std::string_view folder) { missing.emplace_back(folder); };
+    options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
+      places.push_back(DiagnosticLine(diagnostic));
+    };
+    try {
+      ConvertFolder(
+          Source(), destination, [&](std::string_view name) { log.emplace_back(name); },
+          [&](std::string_view text) { folderTexts.emplace_back(text); }, options);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Number(), number);
+    }
+    EXPECT_EQ(places, std::vector<std::string>{Source() + ": error: cannot read the folder: the reason"});
+    EXPECT_TRUE(missing.empty());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(folderTexts, std::vector<std::string>{source.path().string()});
+    EXPECT_TRUE(ReadFile(destination).empty());
+  }
+}
+
+// The same with the system's own folder that may not be read.
+TEST_F(ConvertFolderTest, AnUnreadableFolderFailsWithTheSystemsReason) {
+  WriteFile(Source("a.blm"), OneFrameBlm(100));
+  std::vector<std::string> missing, places;
   ConvertOptions options = test_support::TestOptions();
   options.missingFolderSink = [&](std::string_view folder) { missing.emplace_back(folder); };
-  options.unreadableFolderSink = [&](std::string_view folder, std::string_view reason) {
-    unreadable.push_back(std::string(folder) + ": " + std::string(reason));
+  options.diagnostics.sink = [&](const Diagnostic& diagnostic) {
+    places.push_back(DiagnosticLine(diagnostic));
   };
   std::filesystem::permissions(source.path(), std::filesystem::perms::none);
   std::filesystem::permissions(target.path(), std::filesystem::perms::all);  // the frame file's folder
   std::vector<std::string> log;
   bool listable = false;
+  int number = 0;
   {
     const test_support::AsOrdinaryUser user;
-    listable = !test_support::TestFileSystem().ListFolder(source.path().string()).empty();
-    if (!listable)
-      ConvertFolder(
-          Source(), destination, [&](std::string_view name) { log.emplace_back(name); },
-          [](std::string_view) {}, options);
+    std::vector<std::string> names;
+    listable = !test_support::TestFileSystem().ListFolder(source.path().string(), &names);
+    if (!listable) {
+      try {
+        ConvertFolder(
+            Source(), destination, [&](std::string_view name) { log.emplace_back(name); },
+            [](std::string_view) {}, options);
+      } catch (const EInOutError& error) {
+        number = error.Number();
+      }
+    }
   }
   std::filesystem::permissions(source.path(), std::filesystem::perms::owner_all);
   if (listable) GTEST_SKIP() << "a folder without rights can still be listed here";
+  EXPECT_EQ(number, 5);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(missing.empty());
-  ASSERT_EQ(unreadable.size(), 1u);
-  EXPECT_TRUE(unreadable[0].starts_with(source.path().string() + separator + ": ")) << unreadable[0];
-  EXPECT_GT(unreadable[0].size(), Source().size() + 2) << "the reason is there";
+  EXPECT_EQ(places,
+            std::vector<std::string>{Source() + ": error: cannot read the folder: permission denied"});
   EXPECT_TRUE(ReadFile(destination).empty());
 }
 

@@ -234,15 +234,6 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
   ConversionOutcome Expected(const Fault& fault) const {
     const CallRecord& call = cleanCalls[fault.call - 1];
     if (fault.kind == FaultKind::kShortTransfer) return clean;  // a partial transfer is continued
-    if (call.call == FileCall::kListFolder) {
-      ConversionOutcome empty = clean;  // the listing just ends: nothing logged, nothing converted
-      empty.log.clear();
-      empty.failed = false;
-      empty.error.clear();
-      empty.errorNumber = 0;
-      empty.frames.clear();
-      return empty;
-    }
     if (IsRelease(call)) return clean;
     ConversionOutcome expected;
     expected.failed = true;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,18 @@ TEST(FolderOfPathExists, LooksAtThePartBeforeTheLastSlash) {
   for (const auto& c : cases) EXPECT_EQ(FolderOfPathExists(c.path), c.exists) << c.path;
 }
 
+// The names of a folder that lists; a failure fails the test.
+std::vector<std::string> Listed(const std::string& folder) {
+  std::vector<std::string> names{"(not listed)"};
+  const ListingFailure failure = SystemFileSystem().ListFolder(folder, &names);
+  EXPECT_FALSE(failure) << folder << ": " << failure.number << " " << failure.reason;
+  return names;
+}
+
 std::vector<std::string> ListWith(const std::vector<std::string>& names) {
   TempFolder folder;
   for (const std::string& name : names) test_support::WriteFile(folder / name, "");
-  return SystemFileSystem().ListFolder(folder.path().string());
+  return Listed(folder.path().string());
 }
 
 TEST(PosixFileSystem, ListsNamesAsUpperCaseThenByTheirBytes) {
@@ -122,7 +131,7 @@ TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
   ASSERT_EQ(::bind(unixSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
   // Links are followed; a link whose type cannot be found out passes.
-  EXPECT_EQ(SystemFileSystem().ListFolder(folder.path().string()),
+  EXPECT_EQ(Listed(folder.path().string()),
             (std::vector<std::string>{"dangling", "link-to-file", "loop", "movie.blm", "no-permissions"}));
   ::close(unixSocket);
 }
@@ -130,8 +139,79 @@ TEST(PosixFileSystem, ListsRegularFilesAndWhatItCannotTellApart) {
 TEST(PosixFileSystem, ListsNothingWhereThereIsNoFolder) {
   TempFolder folder;
   test_support::WriteFile(folder / "file", "");
-  EXPECT_EQ(SystemFileSystem().ListFolder(folder / "missing"), std::vector<std::string>{});
-  EXPECT_EQ(SystemFileSystem().ListFolder(folder / "file"), std::vector<std::string>{});
+  for (const std::string& path : {folder / "missing", folder / "missing/deeper", folder / "file"})
+    EXPECT_EQ(Listed(path), std::vector<std::string>{}) << path;
+}
+
+// A chain of folders deeper than the longest path the system takes, made
+// and removed a step at a time from inside, with a movie at its end.
+class DeepFolder {
+ public:
+  explicit DeepFolder(const fs::path& parent) : path_(parent.string()) {
+    const std::string step(200, 'd');
+    levels_.push_back(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (path_.size() <= 4200 && levels_.back() >= 0 &&
+           ::mkdirat(levels_.back(), step.c_str(), 0755) == 0) {
+      levels_.push_back(::openat(levels_.back(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      path_ += "/" + step;
+    }
+    if (levels_.back() >= 0) ::close(::openat(levels_.back(), "a.blm", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  }
+  ~DeepFolder() {
+    const std::string step(200, 'd');
+    if (levels_.back() >= 0) ::unlinkat(levels_.back(), "a.blm", 0);
+    for (std::size_t i = levels_.size(); i-- > 0;) {
+      if (i + 1 < levels_.size() && levels_[i] >= 0) ::unlinkat(levels_[i], step.c_str(), AT_REMOVEDIR);
+      if (levels_[i] >= 0) ::close(levels_[i]);
+    }
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+
+  /// The whole path, or empty when the chain could not be made.
+  std::string path() const { return path_.size() > 4200 && levels_.back() >= 0 ? path_ : std::string(); }
+
+ private:
+  std::string path_;
+  std::vector<int> levels_;  // the descriptor of each folder on the chain
+};
+
+// A folder that is there but cannot be read, and a path longer than the
+// system takes (to a folder that is there), fail with the system's words.
+TEST(PosixFileSystem, AFolderThatCannotBeListedFailsWithItsReason) {
+  TempFolder folder;
+  fs::create_directory(folder.path() / "closed");
+  test_support::WriteFile(folder / "closed/a.blm", "");
+  fs::permissions(folder.path() / "closed", fs::perms::owner_write | fs::perms::owner_exec);
+  struct Case {
+    std::string folder;
+    int number;
+    std::string reason;
+  };
+  std::vector<Case> cases;
+  const std::string noLongNameError =
+      test_support::WhySystemCannot(test_support::SystemAbility::kLongNameError);
+  std::optional<DeepFolder> deep;
+  if (noLongNameError.empty()) {
+    deep.emplace(folder.path());
+    ASSERT_FALSE(deep->path().empty()) << std::strerror(errno);
+    cases.push_back({deep->path(), 3, "file name too long"});
+  }
+  bool closedTried = false;
+  {
+    const test_support::AsOrdinaryUser user;
+    if ((closedTried = user.Active())) cases.push_back({folder / "closed", 5, "permission denied"});
+    for (const Case& c : cases) {
+      std::vector<std::string> names{"(not listed)"};
+      const ListingFailure failure = SystemFileSystem().ListFolder(c.folder, &names);
+      EXPECT_EQ(failure.number, c.number) << c.folder.substr(0, 80);
+      EXPECT_EQ(failure.reason, c.reason) << c.folder.substr(0, 80);
+      EXPECT_TRUE(names.empty());
+    }
+  }
+  fs::permissions(folder.path() / "closed", fs::perms::owner_all);
+  if (!noLongNameError.empty()) GTEST_SKIP() << noLongNameError << ": the deep folder was not tried";
+  if (!closedTried) GTEST_SKIP() << "root cannot give up its rights here: the closed folder was not tried";
 }
 
 struct OpenCase {

@@ -84,9 +84,9 @@ class ListingWatcher : public varnolux::FileSystemWrapper {
  public:
   ListingWatcher(FileSystem& target, const int& probeEvents)
       : FileSystemWrapper(target), probe_(probeEvents) {}
-  std::vector<std::string> ListFolder(const std::string& folder) override {
+  varnolux::ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
     seenDuringRun = probe_;
-    return target().ListFolder(folder);
+    return target().ListFolder(folder, names);
   }
   int seenDuringRun = -1;
 
@@ -98,8 +98,9 @@ class ListingWatcher : public varnolux::FileSystemWrapper {
 class ListingRecorder : public varnolux::FileSystemWrapper {
  public:
   using FileSystemWrapper::FileSystemWrapper;
-  std::vector<std::string> ListFolder(const std::string& folder) override {
+  varnolux::ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
     listed.push_back(folder);
+    names->clear();
     return {};
   }
   std::vector<std::string> listed;

@@ -234,13 +234,34 @@ TEST(Win32Listing, MissingFolderOrFilesAndBadMasksListNothing) {
   TempFolder folder;
   MakeFolder(folder / "only folders");
   MakeFolder(folder / "only folders\\inner.blm");
-  for (const std::string& text : {folder / "missing", folder / "only folders", std::string("<|>")}) {
+  test_support::WriteFile(folder / "movie.blm", kMovie);
+  for (const std::string& text : {folder / "missing", folder / "missing\\deeper", folder / "only folders",
+                                  folder / "movie.blm", std::string("<|>")}) {
     SCOPED_TRACE(text);
     const auto result = test_support::Run(text, folder / "frames.bin");
     EXPECT_EQ(result.error, "");
     EXPECT_TRUE(result.log.empty());
     EXPECT_EQ(test_support::ReadFile(folder / "frames.bin"), Bytes{});
   }
+}
+
+// A path longer than any the system takes is a failure of the run with the
+// system's number and words, never a folder that is not there.
+TEST(Win32Listing, APathLongerThanTheSystemTakesFailsTheRun) {
+  TempFolder folder;
+  std::string text = folder.path().string();
+  while (text.size() <= 33000) text += "\\" + std::string(200, 'd');
+  std::vector<std::string> names{"(not listed)"};
+  const ListingFailure failure = SystemFileSystem().ListFolder(text, &names);
+  EXPECT_EQ(failure.number, ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_NE(failure.reason, "error 206") << "the system's words";
+  EXPECT_FALSE(failure.reason.empty());
+  EXPECT_TRUE(names.empty());
+  const auto result = test_support::Run(text + "\\", folder / "frames.bin");
+  EXPECT_EQ(result.errorNumber, ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(result.error, "E/A-Fehler 206");
+  EXPECT_TRUE(result.log.empty());
+  EXPECT_EQ(test_support::ReadFile(folder / "frames.bin"), Bytes{});
 }
 
 // The numbers are the system's own codes, with the texts users know.

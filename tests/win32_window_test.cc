@@ -2,11 +2,13 @@
 // through the dialog manager, runs started from it, and the program itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -108,15 +110,26 @@ class MemoryShortFileSystem : public FileSystemWrapper {
 class ListingWatcher : public FileSystemWrapper {
  public:
   ListingWatcher(FileSystem& target, HWND field) : FileSystemWrapper(target), field_(field) {}
-  std::vector<std::string> ListFolder(const std::string& folder) override {
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
     seenDuringRun = Text(field_);
-    return target().ListFolder(folder);
+    return target().ListFolder(folder, names);
   }
   std::string seenDuringRun = "(not listed)";
 
  private:
   HWND field_;
 };
+
+// The size of an icon's picture; 0 by 0 for no icon.
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
 
 class Win32Window : public testing::Test {
  protected:
@@ -247,17 +260,16 @@ TEST_F(Win32Window, StartsWithTheDefaults) {
   EXPECT_EQ(GetWindowLongPtrW(form_->Button1, GWL_STYLE) & BS_TYPEMASK,
             BS_PUSHBUTTON);  // not the default button
 
-  // The icon of 32 by 32 pixels in 16 colours, for the window and the task bar.
-  HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(form_->Handle(), GCLP_HICON));
-  ASSERT_TRUE(icon);
-  ICONINFO info{};
-  ASSERT_TRUE(GetIconInfo(icon, &info));
-  BITMAP bitmap{};
-  GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
-  EXPECT_EQ(bitmap.bmWidth, 32);
-  EXPECT_EQ(bitmap.bmHeight, 32);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
+  // The icon at the sizes the system asks for at its scale: the large one
+  // for the task bar and Alt+Tab, the small one for the title bar.
+  const struct {
+    int index, width, height;
+  } icons[] = {{GCLP_HICON, SM_CXICON, SM_CYICON}, {GCLP_HICONSM, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& asked : icons) {
+    const SIZE size = IconSize(reinterpret_cast<HICON>(GetClassLongPtrW(form_->Handle(), asked.index)));
+    EXPECT_EQ(size.cx, GetSystemMetrics(asked.width)) << asked.index;
+    EXPECT_EQ(size.cy, GetSystemMetrics(asked.height)) << asked.index;
+  }
 }
 
 // Windows' screen readers name a field by the label just before it in the
@@ -654,6 +666,82 @@ TEST_F(Win32Program, ErrorBoxIsTitledByTheExecutableAndOwnedByTheWindow) {
   }
 }
 
+RECT RectInWindow(HWND control, HWND window) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// A word of hundreds of characters in the message: the box keeps a sensible width
+// on the screen, centred on the window, and shows every line of the text,
+// the word broken across them, with the button below.
+TEST_F(Win32Program, ErrorBoxBreaksALongWordAndShowsItWhole) {
+  std::filesystem::create_directory(folder_.path() / "input");
+  test_support::WriteFile((folder_.path() / "input" / "a.blm").string(), "@" + std::string(400, 'X') + "\n");
+  const Started started = Start(folder_ / "varnolux-converter.exe");
+  ASSERT_TRUE(started.window);
+  PostMessageW(FindWindowExW(started.window, nullptr, L"Button", L"Convert!"), BM_CLICK, 0, 0);
+  HWND box = WaitForBox(started.process.dwThreadId);
+  ASSERT_TRUE(box);
+  HWND text = GetDlgItem(box, 0xFFFF);
+  const std::wstring shown = [&] {
+    std::wstring all(2048, L'\0');
+    all.resize(static_cast<std::size_t>(GetWindowTextW(text, all.data(), 2048)));
+    return all;
+  }();
+  // The message as the run gives it, with nothing put in it to break the word.
+  const std::size_t letters = std::count(shown.begin(), shown.end(), L'X');
+  EXPECT_GE(letters, 200u);
+  EXPECT_EQ(shown, L"'" + std::wstring(letters, L'X') + L"' ist kein g\u00FCltiger Integerwert.");
+
+  RECT boxRect{}, windowRect{}, client{};
+  GetWindowRect(box, &boxRect);
+  GetWindowRect(started.window, &windowRect);
+  GetClientRect(box, &client);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(started.window, MONITOR_DEFAULTTONEAREST), &screen));
+  EXPECT_GE(boxRect.left, screen.rcWork.left);
+  EXPECT_LE(boxRect.right, screen.rcWork.right);
+  EXPECT_LE(std::abs((boxRect.left + boxRect.right) - (windowRect.left + windowRect.right)), 2);
+  EXPECT_LE(std::abs((boxRect.top + boxRect.bottom) - (windowRect.top + windowRect.bottom)), 2);
+
+  // The text's lines, measured as the box draws them, fit its control, and the control the box.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  const HDC screenDc = GetDC(nullptr);
+  const HGDIOBJ before = SelectObject(screenDc, font);
+  TEXTMETRICW textMetrics{};
+  GetTextMetricsW(screenDc, &textMetrics);
+  const RECT textRect = RectInWindow(text, box);
+  RECT needed{0, 0, textRect.right - textRect.left, 0};
+  DrawTextW(screenDc, shown.c_str(), static_cast<int>(shown.size()), &needed,
+            DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(screenDc, before);
+  ReleaseDC(nullptr, screenDc);
+  DeleteObject(font);
+  EXPECT_TRUE(GetWindowLongPtrW(text, GWL_STYLE) & SS_EDITCONTROL)
+      << "the control breaks the word as measured";
+  EXPECT_LE(textRect.right - textRect.left, 60 * textMetrics.tmAveCharWidth) << "no wider than a line of 60";
+  EXPECT_GE(needed.bottom, 4 * textMetrics.tmHeight) << "the word takes lines of its own";
+  EXPECT_LE(needed.bottom, textRect.bottom - textRect.top) << "every line is shown";
+  EXPECT_GE(textRect.left, 0);
+  EXPECT_LE(textRect.right, client.right);
+  const RECT button = RectInWindow(GetDlgItem(box, IDOK), box);
+  EXPECT_GE(button.top, textRect.bottom);
+  EXPECT_LE(button.bottom, client.bottom);
+  const int frame = (boxRect.right - boxRect.left) - client.right;
+  EXPECT_LE(std::abs((button.left + button.right) - client.right), frame + 2) << "the button in the middle";
+
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && !IsWindowEnabled(started.window); ++i) Sleep(50);
+  PostMessageW(started.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForEnd(started), 0u);
+}
+
 /// The user's screen resolution as wine reads it when a program starts,
 /// set for the life of the object.
 class ScopedPixelsPerInch {
@@ -720,7 +808,8 @@ TEST_F(Win32Program, CarriesItsIconAndDeclaresItselfDpiAware) {
       text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
       std::string::npos);
 
-  // The icon group names one image of 32 by 32 pixels in 16 colours.
+  // The icon group holds the 32 by 32 original in 16 colours and the sizes
+  // every scale asks for in true colour.
 #pragma pack(push, 2)
   struct GroupEntry {
     BYTE width, height, colours, reserved;
@@ -737,12 +826,33 @@ TEST_F(Win32Program, CarriesItsIconAndDeclaresItselfDpiAware) {
       FindResourceW(program, MAKEINTRESOURCEW(VARNOLUX_ICON), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
   ASSERT_TRUE(group);
   const auto* icons = static_cast<const Group*>(LockResource(LoadResource(program, group)));
-  ASSERT_EQ(icons->count, 1);
-  EXPECT_EQ(icons->entries[0].width, 32);
-  EXPECT_EQ(icons->entries[0].height, 32);
-  EXPECT_EQ(icons->entries[0].colours, 16);
-  EXPECT_EQ(icons->entries[0].bitsPerPixel, 4);
+  std::vector<std::tuple<int, int, int>> images;  // size, colours, bits per pixel
+  for (WORD i = 0; i < icons->count; ++i) {
+    const GroupEntry& entry = icons->entries[i];
+    const int size = entry.width == 0 ? 256 : entry.width;
+    EXPECT_EQ(entry.width, entry.height);
+    images.emplace_back(size, entry.colours, entry.bitsPerPixel);
+    // Asked for at its own size, the system picks this image and scales none.
+    EXPECT_EQ(LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(const_cast<Group*>(icons)), TRUE, size,
+                                          size, LR_DEFAULTCOLOR),
+              entry.id)
+        << size;
+  }
+  EXPECT_EQ(
+      images,
+      (std::vector<std::tuple<int, int, int>>{
+          {16, 0, 32}, {24, 0, 32}, {32, 16, 4}, {48, 0, 32}, {64, 0, 32}, {128, 0, 32}, {256, 0, 32}}));
   FreeLibrary(program);
+
+  // Each image loads, the one of 256 (a PNG inside) too; the tests carry the same resource.
+  for (const auto& [size, colours, bits] : images) {
+    const HICON icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON, size, size, 0));
+    const SIZE loaded = IconSize(icon);
+    EXPECT_EQ(loaded.cx, size);
+    EXPECT_EQ(loaded.cy, size);
+    if (icon) DestroyIcon(icon);
+  }
 }
 
 }  // namespace

@@ -15,11 +15,9 @@
 namespace varnolux::ui {
 namespace {
 
-// The longest run of a word on one line of the box, in characters.
-constexpr std::size_t kLongestWordLine = 60;
-
 void ShowMessageBox(const QString& title, const QString& text) {
-  const QString shown = QString::fromStdU16String(WithWordBreaks(text.toStdU16String(), kLongestWordLine));
+  const QString shown =
+      QString::fromStdU16String(WithWordBreaks(text.toStdU16String(), kErrorBoxLongestWordLine));
   QMessageBox box(QMessageBox::Critical, title, shown, QMessageBox::Ok, QApplication::activeWindow());
   // At least as wide as its title, so that the window manager cuts none of it.
   const QFontMetrics metrics(box.font());

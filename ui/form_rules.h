@@ -110,6 +110,10 @@ FormRect OnScreen(FormRect window, FormRect available);
 /// is not empty and its last byte, unsigned, is above the code of ".".
 std::string WithFullStop(std::string message);
 
+/// The longest run of a word on one line of an error box, in characters: a
+/// longer word is broken there, so that the box keeps a sensible width.
+inline constexpr std::size_t kErrorBoxLongestWordLine = 60;
+
 /// The error box's text with a break opportunity (U+200B, which shows
 /// nothing) after every `longest` characters of a word, so that a long word
 /// wraps instead of widening the box past the screen; nothing else changes.

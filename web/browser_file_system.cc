@@ -96,18 +96,18 @@ int BrowserFileSystem::Close(FileHandle file) {
   return 0;
 }
 
-std::vector<std::string> BrowserFileSystem::ListFolder(const std::string& folder) {
+ListingFailure BrowserFileSystem::ListFolder(const std::string& folder, std::vector<std::string>* names) {
   // As a system's folder lists: hidden names left out, in the order of
   // their upper-cased bytes, ties by the bytes themselves.
-  std::vector<std::string> names;
-  if (folder != folderName_) return names;
+  names->clear();
+  if (folder != folderName_) return {};
   for (const std::string& name : names_)
-    if (!name.empty() && name.front() != '.') names.push_back(name);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    if (!name.empty() && name.front() != '.') names->push_back(name);
+  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
     const std::string upperA = UpperCased(a), upperB = UpperCased(b);
     return upperA != upperB ? upperA < upperB : a < b;
   });
-  return names;
+  return {};
 }
 
 std::size_t BrowserSource::Read(std::span<std::uint8_t> bytes) {

@@ -30,7 +30,7 @@ class BrowserFileSystem final : public FileSystem {
   /// and the page never writes one of the user's files anyway.
   std::string NonEmptyFileAt(const std::string& path) override;
   bool SameFile(FileHandle one, FileHandle other) override { return one == other; }
-  std::vector<std::string> ListFolder(const std::string& folder) override;
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override;
   bool IsFolder(const std::string& folder) override { return folder == folderName_; }
   char Separator() const override { return '/'; }
 

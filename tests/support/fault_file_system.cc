@@ -120,10 +120,12 @@ int FaultFileSystem::Close(FileHandle file) {
   return kind == FaultKind::kError ? fault_.errorNumber : error;
 }
 
-std::vector<std::string> FaultFileSystem::ListFolder(const std::string& folder) {
-  // A listing cannot fail: what cannot be listed is left out, here everything.
-  if (CountOpen(FileCall::kListFolder, folder) == FaultKind::kError) return {};
-  return target().ListFolder(folder);
+ListingFailure FaultFileSystem::ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  if (CountOpen(FileCall::kListFolder, folder) == FaultKind::kError) {
+    names->clear();
+    return {fault_.errorNumber, "failure " + std::to_string(fault_.errorNumber) + " injected"};
+  }
+  return target().ListFolder(folder, names);
 }
 
 }  // namespace varnolux::test_support

@@ -30,7 +30,7 @@ enum class FaultKind {
 struct Fault {
   std::size_t call = 0;  // counted from 1; 0 arms nothing
   FaultKind kind = FaultKind::kNone;
-  int errorNumber = 0;  // for kError; a listing never fails, it comes back empty
+  int errorNumber = 0;  // for kError
 };
 
 /// One counted call, as the fault file system saw it.
@@ -69,7 +69,7 @@ class FaultFileSystem : public FileSystemWrapper {
   int Write(FileHandle file, std::span<const char> bytes, std::size_t* took) override;
   int Size(FileHandle file, std::uint64_t* size) override;
   int Close(FileHandle file) override;
-  std::vector<std::string> ListFolder(const std::string& folder) override;
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override;
 
  private:
   /// Records the call and says what is to be done with it.

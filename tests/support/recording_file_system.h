@@ -16,9 +16,9 @@ class RecordingFileSystem : public FileSystemWrapper {
     opened.push_back(path);
     return FileSystemWrapper::OpenForReading(path, file);
   }
-  std::vector<std::string> ListFolder(const std::string& folder) override {
+  ListingFailure ListFolder(const std::string& folder, std::vector<std::string>* names) override {
     listed.push_back(folder);
-    return FileSystemWrapper::ListFolder(folder);
+    return FileSystemWrapper::ListFolder(folder, names);
   }
   std::vector<std::string> opened, listed;
 };

@@ -59,16 +59,22 @@ class FormControls final : public varnolux::ui::ConvertForm {
   TForm1& form_;
 };
 
+// The icon at the size the system asks for at its scale, taken from the
+// image of the resource that fits it best; shared, so nothing is to destroy.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                                       LR_SHARED));
+}
+
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW formClass{};
   if (GetClassInfoExW(instance, kClassName, &formClass)) return;
   formClass.cbSize = sizeof formClass;
   formClass.lpfnWndProc = procedure;
   formClass.hInstance = instance;
-  formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON));
-  formClass.hIconSm =
-      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOLUX_ICON), IMAGE_ICON,
-                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  formClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);        // Alt+Tab, the task bar
+  formClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);  // the title bar
   formClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   formClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   formClass.lpszClassName = kClassName;

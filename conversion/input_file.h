@@ -86,9 +86,9 @@ class InputFile {
   struct LongLine {
     std::string kept;
     /// The bytes trimmed from its front, CR bytes not counted.
-    std::size_t indent = 0;
+    std::uint64_t indent = 0;
     /// The length of the line, trimmed, without its CR bytes.
-    std::size_t length = 0;
+    std::uint64_t length = 0;
   };
 
   /// What the line reader keeps with the file: its index of the block, and

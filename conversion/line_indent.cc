@@ -12,18 +12,18 @@ bool Holds(const char* begin, const char* end, const char* at) {
 
 }  // namespace
 
-std::size_t IndentOfLineJustRead(InputFile& file, std::string_view line) {
+std::uint64_t IndentOfLineJustRead(InputFile& file, std::string_view line) {
   const char* const at = line.data();
   const char* const start = file.Block();
   if (!Holds(start, start + file.BlockSize(), at)) return file.LineStore().indent;
-  std::size_t indent = 0;
+  std::uint64_t indent = 0;
   for (const char* byte = at; byte > start && byte[-1] != '\n'; --byte) {
     if (byte[-1] != '\r') ++indent;
   }
   return indent;
 }
 
-std::size_t LengthOfLineJustRead(InputFile& file, std::string_view line) {
+std::uint64_t LengthOfLineJustRead(InputFile& file, std::string_view line) {
   if (line.empty()) return 0;
   const char* const start = file.Block();
   return Holds(start, start + file.BlockSize(), line.data()) ? line.size() : file.LineStore().length;

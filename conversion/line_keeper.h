@@ -54,7 +54,7 @@ class LineKeeper {
       }
       begun_ = true;
     }
-    const std::size_t at = position_++;
+    const std::uint64_t at = position_++;
     if (!IsBlank(c)) line_.length = position_;
     bool keep = at < reach_.head || at < windowEnd_;
     for (std::size_t i = 0; i < reach_.searched.size(); ++i) keep |= FindsSearchedText(i, c, at);
@@ -70,7 +70,7 @@ class LineKeeper {
   // Whether the character at the position completes searched text i. The
   // text's characters that were passed over are then put back, so that the
   // kept line holds it whole, and the window after it is opened.
-  bool FindsSearchedText(std::size_t i, char c, std::size_t at) {
+  bool FindsSearchedText(std::size_t i, char c, std::uint64_t at) {
     const std::string_view text = reach_.searched[i];
     if (found_[i] || text.empty()) return false;
     // No searched text begins again inside itself, so a mismatch can
@@ -79,10 +79,10 @@ class LineKeeper {
     if (matched_[i] < text.size()) return false;
     found_[i] = true;
     matched_[i] = 0;  // no more searched for
-    const std::size_t start = at + 1 - text.size();
-    for (std::size_t put = std::max(start, keptUpTo_); put < at; ++put)
-      line_.kept.push_back(text[put - start]);
-    windowEnd_ = std::max(windowEnd_, at + 1 + reach_.after);
+    const std::uint64_t start = at + 1 - text.size();
+    for (std::uint64_t put = std::max(start, keptUpTo_); put < at; ++put)
+      line_.kept.push_back(text[static_cast<std::size_t>(put - start)]);
+    windowEnd_ = std::max<std::uint64_t>(windowEnd_, at + 1 + reach_.after);
     return true;
   }
 
@@ -153,10 +153,13 @@ class LineKeeper {
 
   const LineReach& reach_;
   InputFile::LongLine& line_;
-  bool begun_ = false;         // a byte that is not blank has come
-  std::size_t position_ = 0;   // characters from that byte on, CR bytes not counted
-  std::size_t keptUpTo_ = 0;   // the position after the last character kept
-  std::size_t windowEnd_ = 0;  // characters before it are kept after a searched text
+  bool begun_ = false;  // a byte that is not blank has come
+  // Positions in the line count past 4 GiB on a 32-bit system too: a wrap
+  // would keep characters again, and a searched text that straddles it
+  // would be kept without its front and never be found.
+  std::uint64_t position_ = 0;   // characters from that byte on, CR bytes not counted
+  std::uint64_t keptUpTo_ = 0;   // the position after the last character kept
+  std::uint64_t windowEnd_ = 0;  // characters before it are kept after a searched text
   std::array<std::size_t, 2> matched_{};
   std::array<bool, 2> found_{};
   bool nonBlankSinceKept_ = false;  // a character but a blank was passed over after the last one kept

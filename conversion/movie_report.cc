@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kRowLength = kColumns;
 
-std::string Counted(std::size_t count, std::string_view thing) {
+std::string Counted(std::uint64_t count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
@@ -109,9 +109,9 @@ void WarningReport::Duration(std::int32_t milliseconds) {
 
 void WarningReport::BlmRow(InputFile& file, std::string_view text) {
   // A long row is kept only as far as its first characters; its length is counted whole.
-  const std::size_t length = LengthOfLineJustRead(file, text);
+  const std::uint64_t length = LengthOfLineJustRead(file, text);
   if (!text.empty()) {
-    if (const std::size_t indent = IndentOfLineJustRead(file, text)) {
+    if (const std::uint64_t indent = IndentOfLineJustRead(file, text)) {
       Warn(Line(), [&] {
         return "row begins with " + Counted(indent, "blank or control character") +
                ", which trimming removes: its pixels move " + Counted(indent, "column") + " left";
@@ -122,7 +122,7 @@ void WarningReport::BlmRow(InputFile& file, std::string_view text) {
     Warn(Line(), [] { return std::string("row is empty: all 18 pixels are dark"); });
   } else if (length < kRowLength) {
     Warn(Line(), [&] {
-      const std::size_t missing = kRowLength - length;
+      const std::uint64_t missing = kRowLength - length;
       return "row has only " + std::to_string(length) + " of 18 characters: " +
              (missing == 1 ? std::string("the last pixel is dark")
                            : "the last " + Counted(missing, "pixel") + " are dark");

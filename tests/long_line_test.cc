@@ -2,10 +2,16 @@
 // into a line, they give what the whole line gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
+#include "conversion/bml_movie.h"
 #include "conversion/convert_folder.h"
 #include "conversion/errors.h"
+#include "conversion/line_keeper.h"
 #include "tests/support/long_line_movies.h"
 #include "tests/support/test_support.h"
 
@@ -78,6 +84,32 @@ TEST(LongLines, GiveWhatTheWholeLineGives) {
       EXPECT_EQ(converted.told, expected);
     }
   }
+}
+
+// A line of more than 4 GiB, fed in runs as a line that runs on over many
+// blocks is: its characters count on past 2^32 on a 32-bit system too, so
+// a searched text that straddles that mark is kept whole, nothing past it
+// is kept again as if the line began anew, and its length is counted whole.
+TEST(LongLines, ALinePastFourGibibytesKeepsTheSearchedTextAcrossTheMark) {
+  if (test_support::TestRunSettings().ioBatchSize == 1)
+    GTEST_SKIP() << "the same run as in the batched suite: no file is read";
+  constexpr std::uint64_t kMark = std::uint64_t{1} << 32;
+  InputFile::LongLine line;
+  LineKeeper keeper(kBmlLineReach, line);
+  const std::string_view front = "<FRAME", back = "DURATION=\"250\">";
+  keeper.Feed(front.data(), front.size());
+  // NUL bytes up to the fourth character before the mark, where DURATION= begins.
+  const std::vector<char> nuls(std::size_t{1} << 20, '\0');
+  for (std::uint64_t at = front.size(); at < kMark - 4;) {
+    const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(nuls.size(), kMark - 4 - at));
+    keeper.Feed(nuls.data(), run);
+    at += run;
+  }
+  keeper.Feed(back.data(), back.size());
+  // The head, NUL bytes to its end, then the searched text and what follows it.
+  const std::string head = std::string(front) + std::string(kBmlLineReach.head - front.size(), '\0');
+  EXPECT_EQ(keeper.Finish(), head + std::string(back));
+  EXPECT_EQ(line.length, kMark - 4 + back.size());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -281,7 +282,7 @@ namespace {
 struct ReachedView {
   std::string head;
   std::vector<std::string> afterSearched;
-  std::size_t length = 0, indent = 0;
+  std::uint64_t length = 0, indent = 0;
   bool operator==(const ReachedView&) const = default;
 };
 

@@ -1,11 +1,11 @@
 // The page in Debian's headless chromium, compared byte for byte with the
 // native programs of the same build.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  Convert, DownloadBytes, GiveFolder, OpenBrowser, OpenPage, RunNative, Scratch, Serve, root,
+  Convert, DownloadBytes, GiveFolder, OpenBrowser, OpenPage, RunNative, Scratch, Serve, SparseFile, SparseScratch, root,
 } from './page_harness.mjs';
 import { BlmMovie, ManyMovies, Random } from './movies.mjs';
 
@@ -276,6 +276,121 @@ describe('a text made into BML as varnolux-frames bml --text makes it', () => {
     await page.waitForSelector('#download-bml:not([hidden])');
     await context.close();
   });
+});
+
+// Files of 2 GiB, 4 GiB and more, sparse so that they take no room, where a
+// size or offset held in 32 bits by the wasm, or a number of the worker
+// turned into an int, would wrap. Each is removed after its case.
+describe('movies and pictures past 2 GiB and 4 GiB, as the programs take them', () => {
+  let big;
+  let lamps;
+  before(() => {
+    big = SparseScratch();
+    // A PNG of the viewer's own lamps.
+    lamps = join(scratch.folder, 'big-lamps.png');
+    const drawn = RunNative(join('frames', 'varnolux-frames'), ['png', join(root, 'examples', 'input', 'heart.blm'), lamps], root);
+    assert.equal(drawn.status, 0, drawn.stderr.toString());
+  });
+  after(() => big?.remove());
+
+  const kGib = 2 ** 30;
+  const kMark = 4 * kGib;
+  const blmFrame = '@100\n' + '#'.repeat(18) + '\n' + ('0'.repeat(17) + '1\n').repeat(7);
+  const bmlStart = '<blm width="18" height="8" bits="4" channels="1">\n';
+  const bmlRows = '<row>0123456789abcdef01</row>\n'.repeat(8) + '</frame>\n';
+  const bmlFrame = `<frame duration="100">\n${bmlRows}`;
+  // A frame at the start, and a duration that fails at 16 MiB, past the
+  // first reads ahead: a size taken in 32 bits for a small or a negative
+  // one ends the run early as a success instead. The run stops at the
+  // failure, so a case reads 16 MiB, not the whole file.
+  const stopping = [];
+  for (const size of [2 * kGib + 5, kMark, kMark + 5]) {
+    stopping.push([`a .blm of ${size} bytes`, 'movie.blm', size, [[0, blmFrame], [16 << 20, '\n@x\n']], true]);
+    stopping.push([`a .bml of ${size} bytes`, 'movie.bml', size, [[0, bmlStart + bmlFrame], [16 << 20, '\n<frame duration="1x">\n']], true]);
+  }
+  // A line of more than 4 GiB whose DURATION= straddles its 2^32nd character,
+  // with a frame before it: counted in 32 bits, the line would be kept anew
+  // past the mark without the front of DURATION=, and its frame get 0 ms.
+  // Only a line that long shows it, so this case reads all 4 GiB (the
+  // browser reads a file at about 100 MB/s: some 45 s).
+  const across = bmlStart.length + bmlFrame.length + kMark - 4;
+  const acrossTail = `duration="250">\n${bmlRows}</blm>\n`;
+  const cases = [...stopping,
+    ['a .bml whose DURATION= straddles character 2^32 of its line', 'across.bml', across + acrossTail.length,
+      [[0, bmlStart + bmlFrame + '<frame'], [across, acrossTail]], false],
+  ];
+  for (const [title, name, size, pieces, fails] of cases) {
+    test(`${title}: the log, the error, the frame file and the summary of varnolux-convert; the page goes on`, async () => {
+      const folder = join(big.folder, 'movies');
+      mkdirSync(folder, { recursive: true });
+      try {
+        SparseFile(join(folder, name), size, pieces);
+        const expected = NativeRun(big.folder, 'movies');
+        assert.equal(expected.message !== null, fails, expected.message);
+        const { page, context } = await PageRun(folder);
+        if (expected.message !== null) {
+          await page.waitForSelector('#error-box[open]');
+          assert.equal(await page.textContent('#error-message'), WithFullStop(expected.message));
+          await page.keyboard.press('Enter');
+        }
+        assert.equal(await page.isVisible('#error-box'), false);
+        assert.equal(await page.inputValue('#Memo1'), expected.log);
+        const download = await DownloadBytes(page, '#download');
+        assert.ok(download.bytes.length > 0 && download.bytes.equals(expected.frames), 'the frame file differs from the native one');
+        const info = RunNative(join('frames', 'varnolux-frames'), ['info', writeTemp('VX2.BIN', expected.frames)], join(scratch.folder, 'info'));
+        assert.equal(await page.textContent('#summary'), info.stdout.toString());
+        // A small folder after it converts as ever.
+        await page.fill('#Memo1', '');
+        await GiveFolder(page, join(root, 'examples', 'input'));
+        await Convert(page);
+        const small = NativeRun(join(root, 'examples'), 'input');
+        assert.equal(await page.isVisible('#error-box'), false);
+        assert.equal(await page.inputValue('#Memo1'), small.log);
+        assert.ok((await DownloadBytes(page, '#download')).bytes.equals(small.frames));
+        await context.close();
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
+    });
+  }
+
+  // Pictures past 4 GiB: a GIF and a PNG whose pictures end at their start,
+  // NUL bytes that are no picture, and a GIF cut before its trailer.
+  const invader = () => readFileSync(join(root, 'examples', 'pictures', 'invader.gif'));
+  const pictures = [
+    ['padded.gif', kMark + 3, () => [[0, invader()]], true],
+    ['padded.png', kMark + 3, () => [[0, readFileSync(lamps)]], true],
+    ['zeros.png', kMark, () => [], false],
+    ['cut.gif', kMark + 3, () => [[0, invader().subarray(0, -1)]], false],
+  ];
+  for (const [name, size, pieces, made] of pictures) {
+    test(`a picture of ${size} bytes, ${name}, as varnolux-frames bml makes it; the page goes on`, async () => {
+      const path = join(big.folder, name);
+      try {
+        SparseFile(path, size, pieces());
+        const out = join(scratch.folder, `big-${name}.bml`);
+        const native = RunNative(join('frames', 'varnolux-frames'), ['bml', name, out], big.folder);
+        assert.equal(native.status === 0, made, native.stderr.toString());
+        const { page, context } = await OpenPage(browser, server.address);
+        await page.setInputFiles('#picture-pick', path);
+        if (native.status === 0) {
+          await page.waitForSelector('#download-bml:not([hidden])');
+          assert.ok((await DownloadBytes(page, '#download-bml')).bytes.equals(readFileSync(out)), 'the BML differs from the native one');
+        } else {
+          await page.waitForSelector('#error-box[open]');
+          const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: /, '');
+          assert.equal(await page.textContent('#error-message'), line);
+          await page.keyboard.press('Escape');
+        }
+        await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
+        await page.waitForSelector('#download-bml:not([hidden])');
+        await page.waitForFunction(() => document.getElementById('picture-status').textContent.startsWith('invader.bml'));
+        await context.close();
+      } finally {
+        rmSync(path, { force: true });
+      }
+    });
+  }
 });
 
 test('a name that is markup is shown as text and runs nothing', async () => {

@@ -3,7 +3,7 @@
 // native programs of the same build to compare with.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { closeSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -66,9 +66,33 @@ export async function DownloadBytes(page, selector) {
   return { name: download.suggestedFilename(), bytes: readFileSync(path) };
 }
 
-export function Scratch() {
-  const folder = mkdtempSync(join(tmpdir(), 'varnolux-web-'));
+export function Scratch(parent = tmpdir()) {
+  const folder = mkdtempSync(join(parent, 'varnolux-web-'));
   return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
+}
+
+// A scratch folder for files of many GiB that hold almost nothing: in
+// memory where the system has /dev/shm, whose holes read at memory speed (a
+// disk's can take seconds a GiB when first read), else beside the others.
+export function SparseScratch() {
+  let inMemory = false;
+  try { inMemory = statSync('/dev/shm').isDirectory(); } catch { /* no such folder */ }
+  return Scratch(inMemory ? '/dev/shm' : tmpdir());
+}
+
+// A sparse file of size bytes holding each piece's bytes at its offset (a
+// negative one counts from the end); the rest reads as NUL bytes and takes no room.
+export function SparseFile(path, size, pieces) {
+  const file = openSync(path, 'w');
+  try {
+    ftruncateSync(file, size);
+    for (const [at, piece] of pieces) {
+      const bytes = Buffer.from(piece);
+      writeSync(file, bytes, 0, bytes.length, at < 0 ? size + at : at);
+    }
+  } finally {
+    closeSync(file);
+  }
 }
 
 // A native program of the same build: its standard output, standard error and status.

@@ -68,12 +68,14 @@ try {
   const pageTimes = [];
   const pageConversions = [];
   const pageReads = [];
+  const pageWrites = [];
   for (let round = 0; round < rounds; round++) {
     await page.fill('#Memo1', '');
     await Convert(page);
     const [whole, spent] = await page.evaluate(() => [document.body.dataset.milliseconds, JSON.parse(document.body.dataset.spent)]);
     pageTimes.push(Number(whole));
     pageReads.push(spent.readMilliseconds);
+    pageWrites.push(spent.writeMilliseconds);
     // The wasm's own work: the run less the browser's reads and the frame file's gathering.
     pageConversions.push(Number(whole) - spent.readMilliseconds - spent.writeMilliseconds);
   }
@@ -87,7 +89,8 @@ try {
 
   const rows = [
     [`the page, wasm (${wasmWidest.kernel} kernel), chromium: the whole run, the files read by the worker`, Math.min(...pageTimes)],
-    ['  of it, the browser reading the files (FileReaderSync, 8 MiB at a time)', Math.min(...pageReads)],
+    ['  of it, the browser reading the files (the first blocks of all at once, the rest 8 MiB a call)', Math.min(...pageReads)],
+    ['  of it, the browser taking the frame file into blobs', Math.min(...pageWrites)],
     ['  of it, the conversion in wasm (the run less the reads and the writes)', Math.min(...pageConversions)],
     ['native varnolux-convert, widest kernel: the whole run from the page cache', wall.milliseconds],
     ['native conversion in memory, portable kernel (processor time)', portable.milliseconds],

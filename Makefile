@@ -168,6 +168,7 @@ test-web: web deps-web-npm deps-test
 # The page's conversion of the corpus of make bench in headless chromium,
 # beside the native portable and widest kernels.
 bench-web: web deps-web-npm deps-bench
+	cmake --build --preset web --target convert-in-memory-wasm
 	cmake --preset bench
 	cmake --build --preset bench
 	cd web && node tests/bench_page.mjs $(CURDIR)/build/bench

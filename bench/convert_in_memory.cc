@@ -5,9 +5,10 @@
 // time and move with the machine's load, stay out of the figure. It runs the
 // folder's conversion many times and prints the fastest and the median
 // thread processor time, less what the reads' copies alone take. A third
-// argument names the kernel to run (portable, sse2, avx2 or avx512bw), so
-// that each one's figure can be had; without it the widest runs. Built for
-// the benchmark only; run by `make bench`.
+// argument names the kernel to run (portable, sse2, avx2, avx512bw, neon or
+// wasmsimd128), so that each one's figure can be had; without it the widest
+// runs. Built for the benchmark only; run by `make bench`, and built for
+// WebAssembly and run under node by `make bench-web`.
 #include <time.h>
 
 #include <algorithm>
@@ -108,9 +109,11 @@ class MemoryFileSystem : public FileSystem {
   std::size_t written_ = 0;
 };
 
+// The thread's processor time; where the system keeps none (WebAssembly
+// under node), the monotonic clock, which on an idle machine is nearly the same.
 double ThreadMilliseconds() {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -130,13 +133,8 @@ std::pair<double, double> Time(int runs, Run run) {
 // The kernel a name on the command line stands for, when this processor and
 // this build can run it.
 std::optional<Kernel> KernelNamed(std::string_view name) {
-  constexpr std::pair<std::string_view, Kernel> kNames[] = {{"portable", Kernel::kPortable},
-                                                            {"sse2", Kernel::kSse2},
-                                                            {"avx2", Kernel::kAvx2},
-                                                            {"avx512bw", Kernel::kAvx512bw},
-                                                            {"neon", Kernel::kNeon}};
-  for (const auto& [known, kernel] : kNames) {
-    if (name == known && CanRun(kernel)) return kernel;
+  for (const Kernel kernel : kEveryKernel) {
+    if (name == ShortNameOf(kernel) && CanRun(kernel)) return kernel;
   }
   return std::nullopt;
 }
@@ -149,7 +147,7 @@ int main(int argc, char** argv) {
   const std::optional<Kernel> kernel = argc == 4 ? KernelNamed(argv[3]) : WidestKernel();
   if ((argc != 3 && argc != 4) || !kernel) {
     std::fputs(
-        "Usage: convert-in-memory FOLDER RUNS [portable|sse2|avx2|avx512bw]\n"
+        "Usage: convert-in-memory FOLDER RUNS [portable|sse2|avx2|avx512bw|neon|wasmsimd128]\n"
         "  (a kernel that this processor and this build can run)\n",
         stderr);
     return 2;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <random>
 #include <span>
 #include <string>
@@ -29,29 +28,19 @@ Expected Expect(const std::string& block) {
   return expected;
 }
 
-constexpr Kernel kEveryKindOfStep[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw,
-                                       Kernel::kNeon};
-
-const char* Name(Kernel kernel) { return NameOf(kernel); }
-
 // Each kind of step is checked on its own, and one that this processor
 // cannot take is a skipped test that says so, not a pass.
 class BlockIndexSteps : public testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
     if (!CanRun(GetParam()))
-      GTEST_SKIP() << "this processor or this build cannot run the " << Name(GetParam())
+      GTEST_SKIP() << "this processor or this build cannot run the " << NameOf(GetParam())
                    << " kernel, so its scan is not checked";
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, testing::ValuesIn(kEveryKindOfStep),
-                         [](const testing::TestParamInfo<Kernel>& kind) {
-                           std::string name = Name(kind.param);
-                           std::erase_if(name,
-                                         [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKind, BlockIndexSteps, testing::ValuesIn(kEveryKernel),
+                         [](const testing::TestParamInfo<Kernel>& kind) { return ShortNameOf(kind.param); });
 
 TEST(BlockIndex, EveryProcessorRunsThePortableKernel) { EXPECT_TRUE(CanRun(Kernel::kPortable)); }
 
@@ -77,8 +66,8 @@ TEST_P(BlockIndexSteps, IndexesAsTheRulesSay) {
       index.UseKernel(steps);
       index.Scan(scanned, letters);
       SCOPED_TRACE(testing::Message()
-                   << Name(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept") << ", block of "
-                   << block.size() << " bytes, trial " << trial);
+                   << NameOf(steps) << (letters == LetterCase::kUpper ? "" : ", letters kept")
+                   << ", block of " << block.size() << " bytes, trial " << trial);
       EXPECT_EQ(scanned, letters == LetterCase::kUpper ? expected.upperCased : block);
       EXPECT_EQ(index.HoldsInnerCarriageReturn(), expected.innerCarriageReturn);
       std::vector<std::size_t> taken;

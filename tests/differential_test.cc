@@ -324,14 +324,11 @@ TEST_P(Differential, TheFastPathsGiveWhatTheRulesGive) {
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Kernel, std::size_t>>& info) {
-  static const char* const kKernelNames[] = {"portable", "sse2", "avx2", "avx512bw", "neon"};
-  return std::string(kKernelNames[static_cast<int>(std::get<0>(info.param))]) + "_" +
-         kCases[std::get<1>(info.param)].name;
+  return std::string(ShortNameOf(std::get<0>(info.param))) + "_" + kCases[std::get<1>(info.param)].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, Differential,
-                         testing::Combine(testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2,
-                                                          Kernel::kAvx512bw, Kernel::kNeon),
+                         testing::Combine(testing::ValuesIn(kEveryKernel),
                                           testing::Range(std::size_t{0}, std::size(kCases))),
                          CaseName);
 

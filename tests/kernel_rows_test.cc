@@ -229,15 +229,9 @@ TEST_P(KernelRows, NothingBeforeTheRowsOrAfterTheLastLineFeedIsRead) {
   EXPECT_EQ(pixels, rows.Expected(3));
 }
 
-std::string KernelName(const testing::TestParamInfo<Kernel>& info) {
-  static const char* const kNames[] = {"portable", "sse2", "avx2", "avx512bw", "neon"};
-  return kNames[static_cast<int>(info.param)];
-}
+std::string KernelName(const testing::TestParamInfo<Kernel>& info) { return ShortNameOf(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(EveryKernel, KernelRows,
-                         testing::Values(Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2, Kernel::kAvx512bw,
-                                         Kernel::kNeon),
-                         KernelName);
+INSTANTIATE_TEST_SUITE_P(EveryKernel, KernelRows, testing::ValuesIn(kEveryKernel), KernelName);
 
 }  // namespace
 }  // namespace varnolux

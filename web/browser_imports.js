@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
     return Module.browser.size(slot);
   },
   varnolux_write: function (bytes, length) {
-    Module.browser.write(HEAPU8.slice(bytes, bytes + length));
+    Module.browser.write(HEAPU8.subarray(bytes, bytes + length));
   },
   varnolux_answer: function (kind, text, length) {
     Module.browser.answer(kind, HEAPU8.slice(text, text + length));

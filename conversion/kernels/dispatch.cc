@@ -13,7 +13,8 @@ bool CanRun(Kernel kernel) {
       return ProcessorCanTake(ProcessorSteps::kAvx2);
     case Kernel::kAvx512bw:
       return ProcessorCanTake(ProcessorSteps::kAvx512bw);
-    case Kernel::kNeon:  // an ARM kernel, not built here
+    case Kernel::kNeon:         // an ARM kernel,
+    case Kernel::kWasmSimd128:  // and a WebAssembly one, not built here
       return false;
   }
   return false;
@@ -37,6 +38,7 @@ const Kernels& KernelsOf(Kernel kernel) {
     case Kernel::kAvx512bw:
       return kernels::kAvx512bwKernels;
     case Kernel::kNeon:
+    case Kernel::kWasmSimd128:
       break;
   }
   return kernels::kPortableKernels;

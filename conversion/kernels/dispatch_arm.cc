@@ -14,7 +14,8 @@ bool CanRun(Kernel kernel) {
       return ProcessorCanTake(ProcessorSteps::kNeon);
     case Kernel::kSse2:
     case Kernel::kAvx2:
-    case Kernel::kAvx512bw:  // x86 kernels, not built here
+    case Kernel::kAvx512bw:     // x86 kernels,
+    case Kernel::kWasmSimd128:  // and a WebAssembly one, not built here
       return false;
   }
   return false;

@@ -11,8 +11,13 @@
 
 namespace varnolux {
 
-/// The instruction sets the kernels are written for: x86 narrowest first, then ARM.
-enum class Kernel { kPortable, kSse2, kAvx2, kAvx512bw, kNeon };
+/// The instruction sets the kernels are written for: x86 narrowest first,
+/// then ARM, then WebAssembly.
+enum class Kernel { kPortable, kSse2, kAvx2, kAvx512bw, kNeon, kWasmSimd128 };
+
+/// Every kernel, whether this build has it or not.
+inline constexpr Kernel kEveryKernel[] = {Kernel::kPortable, Kernel::kSse2, Kernel::kAvx2,
+                                          Kernel::kAvx512bw, Kernel::kNeon, Kernel::kWasmSimd128};
 
 /// The work of one instruction set.
 struct Kernels {
@@ -40,8 +45,10 @@ bool CanRun(Kernel kernel);
 Kernel WidestKernel();
 /// The work of the kernel, which CanRun must allow.
 const Kernels& KernelsOf(Kernel kernel);
-/// The name a test or a report gives it.
+/// The name a report gives it.
 const char* NameOf(Kernel kernel);
+/// The name a command line or a test case gives it: lower case, letters and digits.
+const char* ShortNameOf(Kernel kernel);
 
 // Each kernel's table, defined in its own file.
 namespace kernels {
@@ -50,6 +57,7 @@ extern const Kernels kSse2Kernels;
 extern const Kernels kAvx2Kernels;
 extern const Kernels kAvx512bwKernels;
 extern const Kernels kNeonKernels;
+extern const Kernels kWasmSimd128Kernels;
 }  // namespace kernels
 
 }  // namespace varnolux

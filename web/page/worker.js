@@ -16,8 +16,13 @@ const kReadAhead = 8 << 20;
 let ahead = { slot: null, offset: 0, bytes: new Uint8Array(0), atEnd: false };
 let folderFiles = [];  // slot n is folderFiles[n]
 let picture = null;
-let frameParts = [];   // the frame file as it is written
-let pending = [];
+// The frame file as it is written: its bytes gathered in one buffer, which
+// becomes a blob each time it fills (a blob copies what it is made of, so the
+// buffer is used again), the browser keeping the blobs outside this memory.
+const kGatherBytes = 4 << 20;
+const gathering = new Uint8Array(kGatherBytes);
+let gathered = 0;
+let frameParts = [];
 let frameFile = new Blob([]);
 let answers = {};
 let progress = { done: 0, total: 0, last: 0 };
@@ -30,11 +35,43 @@ function FileOf(slot) {
   return folderFiles[slot];
 }
 
+// Whether the bytes read ahead hold what a read asks, or tell that the file ends before it.
+function Holds(bytesAhead, slot, offset, length) {
+  return slot === bytesAhead.slot && offset >= bytesAhead.offset &&
+         (offset + length <= bytesAhead.offset + bytesAhead.bytes.length || bytesAhead.atEnd);
+}
+
+// Before a run, the first block of each of the folder's files is read, all
+// at once: the browser hands over many files together far faster than one
+// after another. At most kFirstBlocksBytes are held; a run's reads take them
+// from here, each file's once, and read the rest as they go.
+const kFirstBlocksBytes = 64 << 20;
+let firstBlocks = new Map();  // slot -> the file's first bytes
+
+async function ReadFirstBlocks() {
+  firstBlocks = new Map();
+  let room = kFirstBlocksBytes;
+  const reads = [];
+  folderFiles.forEach((file, slot) => {
+    const length = Math.min(file.size, kReadAhead);
+    if (length === 0 || length > room) return;
+    room -= length;
+    // A file that cannot be read now is read again by the run, which reports it.
+    reads.push(file.slice(0, length).arrayBuffer().then((bytes) => firstBlocks.set(slot, new Uint8Array(bytes)), () => {}));
+  });
+  await Promise.all(reads);
+}
+
 const browser = {
   read(slot, offset, into) {
     try {
-      if (!(slot === ahead.slot && offset >= ahead.offset && offset + into.length <= ahead.offset + ahead.bytes.length) &&
-          !(slot === ahead.slot && offset >= ahead.offset + ahead.bytes.length && ahead.atEnd)) {
+      const first = firstBlocks.get(slot);
+      if (!Holds(ahead, slot, offset, into.length) && first) {
+        const block = { slot, offset: 0, bytes: first, atEnd: first.length >= FileOf(slot).size };
+        firstBlocks.delete(slot);
+        if (Holds(block, slot, offset, into.length)) ahead = block;
+      }
+      if (!Holds(ahead, slot, offset, into.length)) {
         const started = performance.now();
         const file = FileOf(slot);
         const length = Math.max(into.length, kReadAhead);
@@ -55,13 +92,15 @@ const browser = {
   size(slot) {
     return FileOf(slot).size;
   },
+  // bytes is a view of the wasm's memory, good only during the call.
   write(bytes) {
     const started = performance.now();
-    pending.push(bytes);
-    // Many small pieces are gathered into blobs, which the browser may keep outside this memory.
-    if (pending.length >= 64) {
-      frameParts.push(new Blob(pending));
-      pending = [];
+    for (let at = 0; at < bytes.length;) {
+      const taken = Math.min(bytes.length - at, kGatherBytes - gathered);
+      gathering.set(bytes.subarray(at, at + taken), gathered);
+      gathered += taken;
+      at += taken;
+      if (gathered === kGatherBytes) GatheredToBlob();
     }
     spent.writes += 1;
     spent.writeMilliseconds += performance.now() - started;
@@ -70,6 +109,11 @@ const browser = {
     answers[kind] = bytes;
   },
 };
+
+function GatheredToBlob() {
+  if (gathered > 0) frameParts.push(new Blob([gathering.subarray(0, gathered)]));
+  gathered = 0;
+}
 
 function Progressed(bytes) {
   progress.done += bytes;
@@ -129,19 +173,21 @@ const handlers = {
     SetFolder(module, message.folder, files);
     postMessage({ type: 'folder', count: files.length });
   },
-  convert(module, message) {
+  async convert(module, message) {
     frameParts = [];
-    pending = [];
+    gathered = 0;
     frameFile = new Blob([]);
     Forget();
     progress = { done: 0, total: folderFiles.reduce((sum, file) => sum + file.size, 0), last: Date.now() };
     spent = { reads: 0, readMilliseconds: 0, writes: 0, writeMilliseconds: 0 };
     const started = performance.now();
+    await ReadFirstBlocks();
+    spent.readMilliseconds += performance.now() - started;
     Call(module, '_web_convert', [message.folderText, message.destination, message.log]);
+    firstBlocks = new Map();
     const milliseconds = performance.now() - started;
     const ran = answers;
-    frameParts.push(new Blob(pending));
-    pending = [];
+    GatheredToBlob();
     frameFile = new Blob(frameParts, { type: 'application/octet-stream' });
     frameParts = [];
     Forget();
@@ -187,7 +233,11 @@ const handlers = {
   },
 };
 
-onmessage = async (event) => {
-  const module = await ready;
-  handlers[event.data.type](module, event.data);
+// One message at a time, in the order they came, though a run waits for the browser's files.
+let handled = ready;
+onmessage = (event) => {
+  handled = handled.then(async () => {
+    const module = await ready;
+    await handlers[event.data.type](module, event.data);
+  }).catch((failure) => console.error(failure));
 };

@@ -40,10 +40,15 @@ function NativeWall(folder) {
   return { milliseconds: fastest, hash: Hash(readFileSync(out)) };
 }
 
-function InMemory(folder, kernel) {
+// The conversion alone, the movies in memory: the native build's, or with
+// wasm the same program built for WebAssembly and run under node, whose
+// engine is chromium's.
+function InMemory(folder, kernel, wasm = false) {
   const args = [folder, String(rounds)];
   if (kernel) args.push(kernel);
-  const out = execFileSync(join(bench, 'bench', 'convert-in-memory'), args, { encoding: 'utf8' });
+  const out = wasm
+    ? execFileSync('node', ['--no-experimental-fetch', join(root, 'build', 'web', 'web', 'convert-in-memory-wasm.js'), ...args], { encoding: 'utf8' })
+    : execFileSync(join(bench, 'bench', 'convert-in-memory'), args, { encoding: 'utf8' });
   const fastest = /(\d+\.\d+) ms fastest/.exec(out);
   const kernelName = /\(([^)]+) kernel\)/.exec(out);
   return { milliseconds: Number(fastest[1]), kernel: kernelName[1] };
@@ -63,12 +68,14 @@ try {
   const pageTimes = [];
   const pageConversions = [];
   const pageReads = [];
+  const pageWrites = [];
   for (let round = 0; round < rounds; round++) {
     await page.fill('#Memo1', '');
     await Convert(page);
     const [whole, spent] = await page.evaluate(() => [document.body.dataset.milliseconds, JSON.parse(document.body.dataset.spent)]);
     pageTimes.push(Number(whole));
     pageReads.push(spent.readMilliseconds);
+    pageWrites.push(spent.writeMilliseconds);
     // The wasm's own work: the run less the browser's reads and the frame file's gathering.
     pageConversions.push(Number(whole) - spent.readMilliseconds - spent.writeMilliseconds);
   }
@@ -77,19 +84,24 @@ try {
   const wall = NativeWall(small);
   const portable = InMemory(small, 'portable');
   const widest = InMemory(small);
+  const wasmPortable = InMemory(small, 'portable', true);
+  const wasmWidest = InMemory(small, null, true);
 
   const rows = [
-    ['the page, wasm (portable kernel), chromium: the whole run, the files read by the worker', Math.min(...pageTimes)],
-    ['  of it, the browser reading the files (FileReaderSync, 8 MiB at a time)', Math.min(...pageReads)],
+    [`the page, wasm (${wasmWidest.kernel} kernel), chromium: the whole run, the files read by the worker`, Math.min(...pageTimes)],
+    ['  of it, the browser reading the files (the first blocks of all at once, the rest 8 MiB a call)', Math.min(...pageReads)],
+    ['  of it, the browser taking the frame file into blobs', Math.min(...pageWrites)],
     ['  of it, the conversion in wasm (the run less the reads and the writes)', Math.min(...pageConversions)],
     ['native varnolux-convert, widest kernel: the whole run from the page cache', wall.milliseconds],
     ['native conversion in memory, portable kernel (processor time)', portable.milliseconds],
     [`native conversion in memory, widest kernel: ${widest.kernel} (processor time)`, widest.milliseconds],
+    ['wasm conversion in memory under node, portable kernel (wall time)', wasmPortable.milliseconds],
+    [`wasm conversion in memory under node, ${wasmWidest.kernel} kernel (wall time)`, wasmWidest.milliseconds],
   ];
   console.log(`\nThe ${Megabytes(small).toFixed(1)} MB corpus (${readdirSync(small).length} movies):`);
   console.log('  | what | ms |\n  |---|---:|');
   for (const [what, milliseconds] of rows) console.log(`  | ${what} | ${milliseconds.toFixed(1)} |`);
-  console.log(`  The page's conversion against the native widest kernel in memory: ${(Math.min(...pageConversions) / widest.milliseconds).toFixed(1)} x, against the native portable one ${(Math.min(...pageConversions) / portable.milliseconds).toFixed(1)} x; the page's whole run against varnolux-convert's: ${(rows[0][1] / wall.milliseconds).toFixed(1)} x.`);
+  console.log(`  The wasm conversion in memory against the native widest kernel's: ${(wasmWidest.milliseconds / widest.milliseconds).toFixed(1)} x; the page's conversion in the run against it ${(Math.min(...pageConversions) / widest.milliseconds).toFixed(1)} x; the page's whole run against varnolux-convert's: ${(rows[0][1] / wall.milliseconds).toFixed(1)} x.`);
   console.log(`  Load average while measuring: ${execFileSync('cat', ['/proc/loadavg'], { encoding: 'utf8' }).trim()} on ${cpus().length} processors.`);
   console.log(`  Frame file identical to varnolux-convert's: ${Hash(pageFrames.bytes) === wall.hash ? 'yes' : 'NO'}; peak wasm memory ${(memorySmall / 1048576).toFixed(1)} MiB.`);
 

@@ -163,7 +163,7 @@ test-web: web deps-web-npm deps-test
 	cmake --build --preset ci --target varnolux-convert varnolux-frames
 	cd web && VARNOLUX_SCREENSHOT=$(CURDIR)/docs/web-page.png node --test --test-concurrency=1 tests/page.test.mjs
 	cmake --build --preset web-tests
-	ctest --preset web
+	ctest --preset web -j $(CTEST_JOBS)
 
 # The page's conversion of the corpus of make bench in headless chromium,
 # beside the native portable and widest kernels.

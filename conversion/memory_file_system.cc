@@ -4,15 +4,10 @@
 #include <cstring>
 
 #include "platform/error_numbers.h"
+#include "platform/listing_order.h"
 
 namespace varnolux {
 namespace {
-
-std::string UpperCased(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  return name;
-}
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -109,10 +104,7 @@ ListingFailure MemoryFileSystem::ListFolder(const std::string& folder, std::vect
     const std::string name = at->first.substr(prefix.size());
     if (!name.empty() && name.front() != '.' && name.find('/') == std::string::npos) names->push_back(name);
   }
-  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
-    const std::string upperA = UpperCased(a), upperB = UpperCased(b);
-    return upperA != upperB ? upperA < upperB : a < b;
-  });
+  std::sort(names->begin(), names->end(), ListsBefore);
   return {};
 }
 

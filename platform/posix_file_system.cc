@@ -11,6 +11,7 @@
 
 #include "platform/file_fault.h"
 #include "platform/file_system.h"
+#include "platform/listing_order.h"
 #include "platform/posix_error_number.h"
 
 namespace varnolux {
@@ -35,22 +36,6 @@ int Open(const std::string& path, int flags, FileHandle* file) {
   if (fd < 0) return ErrorFor(errno, path);
   *file = fd;
   return 0;
-}
-
-// Names compare with a-z as A-Z, bytes unsigned, ties broken by the raw bytes,
-// so that a folder gives the same order on every machine.
-bool ListsBefore(const std::string& a, const std::string& b) {
-  auto upper = [](char byte) {
-    const auto c = static_cast<unsigned char>(byte);
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-  };
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const int x = upper(a[i]), y = upper(b[i]);
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;  // std::string compares bytes as unsigned
 }
 
 class PosixFileSystem final : public FileSystem {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -37,6 +38,36 @@ class FormFileSystem {
  private:
   TForm1& form_;
 };
+
+// A font selected into the screen's DC while the object lives, to measure
+// text as a window draws it; the DC's own font is put back at the end.
+class FontOnScreen {
+ public:
+  explicit FontOnScreen(const LOGFONTW& font)
+      : font_(CreateFontIndirectW(&font)), dc_(GetDC(nullptr)), before_(SelectObject(dc_, font_)) {}
+  ~FontOnScreen() {
+    SelectObject(dc_, before_);
+    ReleaseDC(nullptr, dc_);
+    DeleteObject(font_);
+  }
+  FontOnScreen(const FontOnScreen&) = delete;
+  FontOnScreen& operator=(const FontOnScreen&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HFONT font_;
+  HDC dc_;
+  HGDIOBJ before_;
+};
+
+// One of the fonts the system draws its own window parts in: title bars,
+// message boxes.
+LOGFONTW SystemFont(LOGFONTW NONCLIENTMETRICSW::*font) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return metrics.*font;
+}
 
 const std::string kProgram = VARNOLUX_CONVERTER_EXE;
 
@@ -597,17 +628,9 @@ class Win32Program : public testing::Test {
 
 // The width of a title in the font of title bars.
 int CaptionWidth(const std::wstring& title) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-  const HDC screen = GetDC(nullptr);
-  const HGDIOBJ before = SelectObject(screen, font);
+  const FontOnScreen font(SystemFont(&NONCLIENTMETRICSW::lfCaptionFont));
   SIZE size{};
-  GetTextExtentPoint32W(screen, title.c_str(), static_cast<int>(title.size()), &size);
-  SelectObject(screen, before);
-  ReleaseDC(nullptr, screen);
-  DeleteObject(font);
+  GetTextExtentPoint32W(font.dc(), title.c_str(), static_cast<int>(title.size()), &size);
   return static_cast<int>(size.cx);
 }
 
@@ -708,21 +731,15 @@ TEST_F(Win32Program, ErrorBoxBreaksALongWordAndShowsItWhole) {
   EXPECT_LE(std::abs((boxRect.top + boxRect.bottom) - (windowRect.top + windowRect.bottom)), 2);
 
   // The text's lines, measured as the box draws them, fit its control, and the control the box.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-  const HDC screenDc = GetDC(nullptr);
-  const HGDIOBJ before = SelectObject(screenDc, font);
   TEXTMETRICW textMetrics{};
-  GetTextMetricsW(screenDc, &textMetrics);
   const RECT textRect = RectInWindow(text, box);
   RECT needed{0, 0, textRect.right - textRect.left, 0};
-  DrawTextW(screenDc, shown.c_str(), static_cast<int>(shown.size()), &needed,
-            DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
-  SelectObject(screenDc, before);
-  ReleaseDC(nullptr, screenDc);
-  DeleteObject(font);
+  {
+    const FontOnScreen font(SystemFont(&NONCLIENTMETRICSW::lfMessageFont));
+    GetTextMetricsW(font.dc(), &textMetrics);
+    DrawTextW(font.dc(), shown.c_str(), static_cast<int>(shown.size()), &needed,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+  }
   EXPECT_TRUE(GetWindowLongPtrW(text, GWL_STYLE) & SS_EDITCONTROL)
       << "the control breaks the word as measured";
   EXPECT_LE(textRect.right - textRect.left, 60 * textMetrics.tmAveCharWidth) << "no wider than a line of 60";
@@ -765,16 +782,17 @@ TEST_F(Win32Program, ScalesFontAndLayoutToTheScreensPixelsPerInch) {
   if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
     GTEST_SKIP() << "the resolution is set as wine reads it";
   // At 120 pixels per inch the font is asked for 14 pixels high; its "0" is then measured.
-  HFONT font = CreateFontW(ui::ScaledFontHeight(120), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
-  HDC screen = GetDC(nullptr);
-  const HGDIOBJ previous = SelectObject(screen, font);
+  LOGFONTW asked{};
+  asked.lfHeight = ui::ScaledFontHeight(120);
+  asked.lfWeight = FW_NORMAL;
+  asked.lfCharSet = DEFAULT_CHARSET;
+  asked.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  std::wcscpy(asked.lfFaceName, L"MS Sans Serif");
   SIZE zero{};
-  GetTextExtentPoint32W(screen, L"0", 1, &zero);
-  SelectObject(screen, previous);
-  ReleaseDC(nullptr, screen);
-  DeleteObject(font);
+  {
+    const FontOnScreen font(asked);
+    GetTextExtentPoint32W(font.dc(), L"0", 1, &zero);
+  }
   const int textHeight = static_cast<int>(zero.cy);
   ASSERT_NE(textHeight, 13);
 

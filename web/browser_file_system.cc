@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "conversion/errors.h"
-#include "conversion/movie_bytes.h"
 #include "frames/file_error.h"
 #include "platform/error_numbers.h"
+#include "platform/listing_order.h"
 #include "web/browser_imports.h"
 
 namespace varnolux::web {
@@ -14,11 +14,6 @@ namespace {
 // A file the browser no longer lets the page read (changed or removed since
 // it was given): an I/O error of the device, as the system's EIO.
 constexpr int kReadFailed = kGeneralFailure;
-
-std::string UpperCased(std::string text) {
-  for (char& byte : text) byte = UpperCase(byte);
-  return text;
-}
 
 }  // namespace
 
@@ -103,10 +98,7 @@ ListingFailure BrowserFileSystem::ListFolder(const std::string& folder, std::vec
   if (folder != folderName_) return {};
   for (const std::string& name : names_)
     if (!name.empty() && name.front() != '.') names->push_back(name);
-  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
-    const std::string upperA = UpperCased(a), upperB = UpperCased(b);
-    return upperA != upperB ? upperA < upperB : a < b;
-  });
+  std::sort(names->begin(), names->end(), ListsBefore);
   return {};
 }
 

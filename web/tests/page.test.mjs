@@ -5,7 +5,8 @@ import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'no
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  Convert, DownloadBytes, GiveFolder, OpenBrowser, OpenPage, RunNative, Scratch, Serve, SparseFile, SparseScratch, root,
+  Convert, DownloadBytes, ExpectErrorBox, GiveFolder, LastLine, OpenBrowser, OpenPage, RunNative, Scratch, Serve, SparseFile,
+  SparseScratch, root,
 } from './page_harness.mjs';
 import { BlmMovie, ManyMovies, Random } from './movies.mjs';
 
@@ -181,10 +182,7 @@ describe('a picture made into BML as varnolux-frames bml makes it', () => {
       assert.notEqual(native.status, 0);
       const { page, context } = await OpenPage(browser, server.address);
       await page.setInputFiles('#picture-pick', path);
-      await page.waitForSelector('#error-box[open]');
-      const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: /, '');
-      assert.equal(await page.textContent('#error-message'), line);
-      await page.keyboard.press('Escape');
+      await ExpectErrorBox(page, LastLine(native, /^varnolux-frames: /));
       await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
       await page.waitForSelector('#download-bml:not([hidden])');
       await context.close();
@@ -253,9 +251,7 @@ describe('a text made into BML as varnolux-frames bml --text makes it', () => {
     const { page, context } = await OpenPage(browser, server.address);
     await page.evaluate(() => { document.getElementById('text').value = 'W'.repeat(400000); });
     await page.click('#make-text');
-    await page.waitForSelector('#error-box[open]');
-    assert.equal(await page.textContent('#error-message'), 'Zu wenig Arbeitsspeicher');
-    await page.keyboard.press('Escape');
+    await ExpectErrorBox(page, 'Zu wenig Arbeitsspeicher');
     await page.fill('#text', 'back');
     await page.click('#make-text');
     await page.waitForSelector('#download-bml:not([hidden])');
@@ -267,10 +263,7 @@ describe('a text made into BML as varnolux-frames bml --text makes it', () => {
     assert.notEqual(native.status, 0);
     const { page, context } = await OpenPage(browser, server.address);
     await page.click('#make-text');
-    await page.waitForSelector('#error-box[open]');
-    const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: --text: /, '');
-    assert.equal(await page.textContent('#error-message'), line);
-    await page.keyboard.press('Escape');
+    await ExpectErrorBox(page, LastLine(native, /^varnolux-frames: --text: /));
     await page.fill('#text', 'back');
     await page.click('#make-text');
     await page.waitForSelector('#download-bml:not([hidden])');
@@ -377,10 +370,7 @@ describe('movies and pictures past 2 GiB and 4 GiB, as the programs take them', 
           await page.waitForSelector('#download-bml:not([hidden])');
           assert.ok((await DownloadBytes(page, '#download-bml')).bytes.equals(readFileSync(out)), 'the BML differs from the native one');
         } else {
-          await page.waitForSelector('#error-box[open]');
-          const line = native.stderr.toString().trimEnd().split('\n').pop().replace(/^varnolux-frames: /, '');
-          assert.equal(await page.textContent('#error-message'), line);
-          await page.keyboard.press('Escape');
+          await ExpectErrorBox(page, LastLine(native, /^varnolux-frames: /));
         }
         await page.setInputFiles('#picture-pick', join(root, 'examples', 'pictures', 'invader.gif'));
         await page.waitForSelector('#download-bml:not([hidden])');

@@ -1,6 +1,7 @@
 // What the browser tests share: the page served on 127.0.0.1 as `make
 // run-web` serves it, Debian's chromium driven by playwright-core, and the
 // native programs of the same build to compare with.
+import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
 import { closeSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeSync } from 'node:fs';
@@ -58,6 +59,19 @@ export async function Convert(page) {
   const runs = Number((await page.evaluate(() => document.body.dataset.runs)) || 0);
   await page.click('#Button1');
   await page.waitForFunction((before) => Number(document.body.dataset.runs || 0) > before, runs, { timeout: 120000 });
+}
+
+// A native program's failure as the page words it: the last line of its
+// message, without the words before it (the program's name, an option's) given as before.
+export function LastLine(native, before) {
+  return native.stderr.toString().trimEnd().split('\n').pop().replace(before, '');
+}
+
+// The error box open with the message, then closed with Escape as a user would.
+export async function ExpectErrorBox(page, message) {
+  await page.waitForSelector('#error-box[open]');
+  assert.equal(await page.textContent('#error-message'), message);
+  await page.keyboard.press('Escape');
 }
 
 export async function DownloadBytes(page, selector) {

@@ -76,7 +76,7 @@ bool StoreBlmRowsNeon(const char* first, std::size_t stride, std::uint8_t* pixel
   const uint8x16_t bright = vdupq_n_u8(7);
   const uint8x16_t space = vdupq_n_u8(' ');
   uint8x8_t blankEnds = vdup_n_u8(0);
-  turn_rows_neon::StoreColumns(
+  turn_rows_by_zips::StoreColumns<turn_rows_neon::NeonZips>(
       [first, stride](int row, int column) {
         return SixteenOf(first + static_cast<std::size_t>(row) * stride + column);
       },
@@ -99,14 +99,14 @@ bool StoreBmlRowsNeon(const char* const* texts, std::uint8_t depth, std::uint8_t
   const uint8x8x2_t table{{vld1_u8(sixteen), vld1_u8(sixteen + 8)}};
   const uint8x16_t zeroCharacter = vdupq_n_u8('0');
   uint8x16_t levelsOr = vdupq_n_u8(0);
-  turn_rows_neon::StoreColumns([texts](int row, int first) { return SixteenOf(texts[row] + first); },
-                               [&](int, uint8x16_t characters) {
-                                 const uint8x16_t levels = vsubq_u8(characters, zeroCharacter);
-                                 levelsOr = vorrq_u8(levelsOr, levels);
-                                 return vcombine_u8(vtbl2_u8(table, vget_low_u8(levels)),
-                                                    vtbl2_u8(table, vget_high_u8(levels)));
-                               },
-                               pixels);
+  turn_rows_by_zips::StoreColumns<turn_rows_neon::NeonZips>(
+      [texts](int row, int first) { return SixteenOf(texts[row] + first); },
+      [&](int, uint8x16_t characters) {
+        const uint8x16_t levels = vsubq_u8(characters, zeroCharacter);
+        levelsOr = vorrq_u8(levelsOr, levels);
+        return vcombine_u8(vtbl2_u8(table, vget_low_u8(levels)), vtbl2_u8(table, vget_high_u8(levels)));
+      },
+      pixels);
   const uint8x16_t outside = vandq_u8(levelsOr, vdupq_n_u8(0xF0));
   return !AnySet(vorr_u8(vget_low_u8(outside), vget_high_u8(outside)));
 }

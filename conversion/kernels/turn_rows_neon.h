@@ -1,7 +1,8 @@
 #pragma once
 
-// The row turning of the NEON kernel: the interleaving of the SSE2 turning,
-// with NEON's zips, which give the low and the high half of a round at once.
+// NEON's steps for the shared row turning (turn_rows_by_zips.h), the
+// interleaving of the SSE2 turning: its zips give the low and the high half
+// of a round at once.
 #include <arm_neon.h>
 
 #include <cstdint>
@@ -27,12 +28,5 @@ struct NeonZips {
   }
   static void Store(std::uint8_t* at, uint8x16_t bytes) { vst1q_u8(at, bytes); }
 };
-
-/// The shared turning, in NEON's steps.
-template <typename Sixteen, typename Pixels>
-[[gnu::always_inline]] inline void StoreColumns(const Sixteen& sixteen, const Pixels& pixels,
-                                                std::uint8_t* record) {
-  turn_rows_by_zips::StoreColumns<NeonZips>(sixteen, pixels, record);
-}
 
 }  // namespace varnolux::turn_rows_neon

@@ -1,7 +1,7 @@
 #pragma once
 
-// The row turning of the WebAssembly SIMD kernel: the interleaving of the
-// NEON turning, with a shuffle for each half of a round.
+// WebAssembly's steps for the shared row turning (turn_rows_by_zips.h): a
+// shuffle for each half of a round.
 #include <wasm_simd128.h>
 
 #include <cstdint>
@@ -26,12 +26,5 @@ struct WasmZips {
   }
   static void Store(std::uint8_t* at, v128_t bytes) { wasm_v128_store(at, bytes); }
 };
-
-/// The shared turning, in WebAssembly's steps.
-template <typename Sixteen, typename Pixels>
-[[gnu::always_inline]] inline void StoreColumns(const Sixteen& sixteen, const Pixels& pixels,
-                                                std::uint8_t* record) {
-  turn_rows_by_zips::StoreColumns<WasmZips>(sixteen, pixels, record);
-}
 
 }  // namespace varnolux::turn_rows_wasm_simd128

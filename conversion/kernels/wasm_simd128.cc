@@ -57,7 +57,7 @@ bool StoreBlmRowsWasmSimd128(const char* first, std::size_t stride, std::uint8_t
   const v128_t bright = wasm_i8x16_splat(7);
   const v128_t space = wasm_i8x16_splat(' ');
   std::uint32_t blankEnds = 0;
-  turn_rows_wasm_simd128::StoreColumns(
+  turn_rows_by_zips::StoreColumns<turn_rows_wasm_simd128::WasmZips>(
       [first, stride](int row, int column) {
         return SixteenOf(first + static_cast<std::size_t>(row) * stride + column);
       },
@@ -79,13 +79,14 @@ bool StoreBmlRowsWasmSimd128(const char* const* texts, std::uint8_t depth, std::
   const v128_t table = wasm_v128_load(kBmlPixelsByLevel[depth].data());
   const v128_t zeroCharacter = wasm_i8x16_splat('0');
   v128_t levelsOr = wasm_i8x16_splat(0);
-  turn_rows_wasm_simd128::StoreColumns([texts](int row, int first) { return SixteenOf(texts[row] + first); },
-                                       [&](int, v128_t characters) {
-                                         const v128_t levels = wasm_i8x16_sub(characters, zeroCharacter);
-                                         levelsOr = wasm_v128_or(levelsOr, levels);
-                                         return wasm_i8x16_swizzle(table, levels);
-                                       },
-                                       pixels);
+  turn_rows_by_zips::StoreColumns<turn_rows_wasm_simd128::WasmZips>(
+      [texts](int row, int first) { return SixteenOf(texts[row] + first); },
+      [&](int, v128_t characters) {
+        const v128_t levels = wasm_i8x16_sub(characters, zeroCharacter);
+        levelsOr = wasm_v128_or(levelsOr, levels);
+        return wasm_i8x16_swizzle(table, levels);
+      },
+      pixels);
   return !wasm_v128_any_true(wasm_v128_and(levelsOr, wasm_i8x16_splat(static_cast<std::int8_t>(0xF0))));
 }
 
